@@ -1,0 +1,31 @@
+# nimba_component(NAME <lib> [DEPS <targets>...] [TEST_DEPS <targets>...])
+#
+# One folder, one static library: every *.cpp of the folder except *_test.cpp goes into the
+# library; the *_test.cpp files form the test program <lib>_tests, registered with CTest.
+function(nimba_component)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(_src)
+  set(_tests)
+  foreach(_f IN LISTS _all)
+    if(_f MATCHES "_test\\.cpp$")
+      list(APPEND _tests ${_f})
+    else()
+      list(APPEND _src ${_f})
+    endif()
+  endforeach()
+  add_library(${ARG_NAME} STATIC ${_src})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+  if(_tests)
+    nimba_tests(NAME ${ARG_NAME}_tests SOURCES ${_tests} DEPS ${ARG_NAME} ${ARG_TEST_DEPS})
+  endif()
+endfunction()
+
+# nimba_tests(NAME <exe> SOURCES <files>... [DEPS <targets>...])
+function(nimba_tests)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} nimba_test_support GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "NIMBA_TEST=1")
+endfunction()
