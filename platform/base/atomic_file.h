@@ -1,0 +1,16 @@
+#pragma once
+// Replacing a file so that a crash or a full disk never leaves half of it: the new content goes
+// to a temporary file beside the target, is flushed to disk, and is then renamed over it.
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace plat {
+
+// Returns a Win32 error number (0 on success). On failure the old file is untouched.
+// The new file keeps the permission bits of the file it replaces (0644 for a new file,
+// or `new_file_mode` when given).
+std::uint32_t WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                                  unsigned new_file_mode = 0644);
+
+}  // namespace plat

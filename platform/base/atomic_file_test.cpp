@@ -1,0 +1,50 @@
+#include "platform/base/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/state.h"
+#include "platform/base/status.h"
+#include "tests/support/temp_dir.h"
+
+namespace plat {
+namespace {
+
+TEST(WriteFileAtomically, ReplacesContentAndKeepsMode) {
+  nimba::test::TempDir dir;
+  auto file = dir.Write("a.ini", "old");
+  ::chmod(file.c_str(), 0600);
+  EXPECT_EQ(WriteFileAtomically(file, "new content"), ERROR_SUCCESS);
+  EXPECT_EQ(dir.Read("a.ini"), "new content");
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // No temporary files are left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(WriteFileAtomically, FailureLeavesOldFile) {
+  nimba::test::TempDir dir;
+  EXPECT_EQ(WriteFileAtomically(dir / "missing" / "x", "data"), ERROR_FILE_NOT_FOUND);
+  auto file = dir.Write("keep.ini", "old");
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  if (::geteuid() != 0) {  // root writes anywhere
+    EXPECT_EQ(WriteFileAtomically(file, "new"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(dir.Read("keep.ini"), "old");
+  }
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+}
+
+TEST(StateFolder, FollowsEnvironment) {
+  nimba::test::ScopedEnv home("NIMBA_HOME", "/srv/nimba-state");
+  EXPECT_EQ(StateFolder(), "/srv/nimba-state");
+  nimba::test::ScopedEnv none("NIMBA_HOME", "");
+  nimba::test::ScopedEnv xdg("XDG_DATA_HOME", "/home/u/.data");
+  EXPECT_EQ(StateFolder(), "/home/u/.data/nimba");
+}
+
+}  // namespace
+}  // namespace plat
