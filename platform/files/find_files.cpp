@@ -1,0 +1,45 @@
+#include "platform/files/find_files.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+#include "platform/base/status.h"
+#include "platform/base/text.h"
+#include "platform/files/file_info.h"
+#include "platform/files/local_io.h"
+#include "platform/files/path.h"
+#include "platform/files/wildcard.h"
+
+namespace plat::files {
+
+std::uint32_t FindFiles(std::string_view pattern, std::vector<FileInfo>* entries) {
+  entries->clear();
+  std::string_view folder, name;
+  SplitLastComponent(pattern, &folder, &name);
+  if (name.empty()) return Finish(ERROR_INVALID_PARAMETER);
+  LocalPath dir;
+  if (std::uint32_t err = ResolvePath(folder.empty() ? "." : folder, &dir); err != ERROR_SUCCESS)
+    return Finish(err);
+  struct stat st;
+  if (!dir.exists || ::stat(dir.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return Finish(ERROR_PATH_NOT_FOUND);
+
+  std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(dir.path.c_str()), &::closedir);
+  if (!stream) return Finish(Win32FromErrno(errno));
+  while (dirent* e = ::readdir(stream.get())) {
+    std::string_view entry = e->d_name;
+    if (entry == "." || entry == ".." || !MatchesWildcard(entry, name)) continue;
+    FileInfo info;
+    if (InfoOfLocalPath(dir.path / std::string(entry), std::string(entry), &info) == ERROR_SUCCESS)
+      entries->push_back(std::move(info));
+  }
+  std::sort(entries->begin(), entries->end(), [](const FileInfo& a, const FileInfo& b) {
+    int c = CompareNoCase(a.name, b.name);
+    return c != 0 ? c < 0 : a.name < b.name;
+  });
+  return Finish(ERROR_SUCCESS);
+}
+
+}  // namespace plat::files
