@@ -145,10 +145,13 @@ SecurityDescriptor ComputeChildDescriptor(const SecurityDescriptor* parent, cons
     const bool from_creator = creator_acl && *creator_acl;
     if (aces.empty() && !from_creator) {
       // Neither the creator nor the parent says anything. A missing DACL would let everyone
-      // in, so the object gets an empty one (only its owner may then set a DACL); a missing
-      // SACL just means no auditing.
-      if (creator_null) *parts.null_acl = true;
-      else if (dacl) MutableAcl(sd, dacl) = Acl{};
+      // in, so the object gets the default DACL or else an empty one (only its owner may then
+      // set a DACL); a missing SACL just means no auditing.
+      if (creator_null) {
+        *parts.null_acl = true;
+      } else if (dacl) {
+        MutableAcl(sd, dacl) = ctx.default_dacl ? MakeAcl(ExplicitAces(*ctx.default_dacl, resolved)) : Acl{};
+      }
       continue;
     }
     MutableAcl(sd, dacl) = MakeAcl(std::move(aces));

@@ -22,6 +22,9 @@ struct InheritanceContext {
   // primary group); also what CREATOR OWNER and CREATOR GROUP turn into.
   Sid owner;
   Sid group;
+  // The DACL a new object gets when neither its creator nor its parent gives it any ACE (the
+  // creating user's default DACL). Unset: an empty DACL, which only the owner can change.
+  std::optional<Acl> default_dacl;
 };
 
 // The ACEs a child inherits from a parent ACL, in the parent's order, flagged as inherited:

@@ -62,7 +62,11 @@ constexpr std::array<Code, 17> kRightBits = {{
     {"GR", rights::kGenericRead},
 }};
 
-// Composite rights written when a mask equals one exactly (KX equals KR and is read only).
+// Composite rights. The file ones are written when a mask equals one exactly: they hold
+// SYNCHRONIZE, which directory masks never do, so they cannot be mistaken for directory
+// rights. The registry ones are only read: KA, for one, is exactly a directory mask
+// (CCDCLCSWRPWPSDRCWDWO) and is written as such.
+constexpr std::size_t kWrittenComposites = 4;
 constexpr std::array<Code, 8> kRightComposites = {{
     {"FA", rights::kFileAllAccess},
     {"FR", rights::kFileGenericRead},
@@ -424,8 +428,8 @@ std::string FormatSddlRights(AccessMask mask, bool label) {
       }
     return left ? Hex(mask) : out;
   }
-  for (const Code& c : kRightComposites)
-    if (c.value == mask) return std::string(c.text);
+  for (std::size_t i = 0; i < kWrittenComposites; ++i)
+    if (kRightComposites[i].value == mask) return std::string(kRightComposites[i].text);
   std::string out;
   AccessMask left = mask;
   for (const Code& c : kRightBits)

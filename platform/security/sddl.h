@@ -36,8 +36,9 @@ std::string FormatSddlSid(const Sid& sid, const DomainIdentity* domain = nullptr
 
 // Rights letters ("RPWPCR", "FA") or a number ("0x1200a9", decimal); empty text is 0.
 std::optional<AccessMask> ParseSddlRights(std::string_view text, std::string* why = nullptr);
-// Letters when every bit has one (an exact FA, FR, FW, FX, KA, KR or KW first), else "0x" and
-// lower-case hex. Mandatory label ACEs use NR, NW, NX.
+// Letters when every bit has one (an exact FA, FR, FW or FX first; the registry composites
+// KA, KR, KW, KX are read but written bit by bit), else "0x" and lower-case hex. Mandatory
+// label ACEs use NR, NW, NX.
 std::string FormatSddlRights(AccessMask mask, bool label = false);
 
 }  // namespace plat::sec
