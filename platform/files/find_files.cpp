@@ -31,8 +31,14 @@ std::uint32_t FindFiles(std::string_view pattern, std::vector<FileInfo>* entries
   while (dirent* e = ::readdir(stream.get())) {
     std::string_view entry = e->d_name;
     if (entry == "." || entry == ".." || !MatchesWildcard(entry, name)) continue;
+    const std::filesystem::path full = dir.path / std::string(entry);
+    // A link out of the share cannot be used through it; it is not shown either.
+    struct stat link_st;
+    if (!dir.share_root.empty() && ::lstat(full.c_str(), &link_st) == 0 &&
+        S_ISLNK(link_st.st_mode) && !LinkStaysInside(full, dir.share_root))
+      continue;
     FileInfo info;
-    if (InfoOfLocalPath(dir.path / std::string(entry), std::string(entry), &info) == ERROR_SUCCESS)
+    if (InfoOfLocalPath(full, std::string(entry), &info) == ERROR_SUCCESS)
       entries->push_back(std::move(info));
   }
   std::sort(entries->begin(), entries->end(), [](const FileInfo& a, const FileInfo& b) {

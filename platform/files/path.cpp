@@ -100,6 +100,11 @@ std::uint32_t ResolveShare(std::string_view host, std::string_view share,
 
 }  // namespace
 
+bool LinkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root) {
+  std::unique_ptr<char, void (*)(void*)> real(::realpath(link.c_str(), nullptr), &std::free);
+  return real && IsWithin(real.get(), root);
+}
+
 void SplitLastComponent(std::string_view platform_path, std::string_view* folder,
                         std::string_view* name) {
   std::size_t end = platform_path.size();
@@ -171,9 +176,8 @@ std::uint32_t ResolvePath(std::string_view platform_path, LocalPath* out) {
       if (errno == EACCES) return ERROR_ACCESS_DENIED;
       if (errno == ENAMETOOLONG) return ERROR_FILENAME_EXCED_RANGE;
       exists = false;
-    } else if (S_ISLNK(st.st_mode) && unc) {
-      std::unique_ptr<char, void (*)(void*)> real(::realpath(next.c_str(), nullptr), &std::free);
-      if (!real || !IsWithin(real.get(), base)) return ERROR_ACCESS_DENIED;
+    } else if (S_ISLNK(st.st_mode) && unc && !LinkStaysInside(next, base)) {
+      return ERROR_ACCESS_DENIED;
     }
     current = std::move(next);
   }

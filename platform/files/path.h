@@ -30,6 +30,9 @@ struct LocalPath {
 
 std::uint32_t ResolvePath(std::string_view platform_path, LocalPath* out);
 
+// Whether the symbolic link at `link` resolves to a place inside `root` (a canonical folder).
+bool LinkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root);
+
 // Splits off the last component: "\\h\s\dir\*.ini" -> ("\\h\s\dir", "*.ini").
 void SplitLastComponent(std::string_view platform_path, std::string_view* folder,
                         std::string_view* name);

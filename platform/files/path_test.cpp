@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/status.h"
+#include "platform/files/find_files.h"
 #include "platform/files/share_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -105,6 +106,12 @@ TEST_F(PathTest, SymbolicLinksMayNotLeaveTheShare) {
   LocalPath p;
   ASSERT_EQ(Resolve(Unc("in\\x.txt"), &p), ERROR_SUCCESS);
   EXPECT_TRUE(p.parent_exists);
+  // The listing shows only what can be used through the share.
+  std::vector<FileInfo> entries;
+  ASSERT_EQ(FindFiles(Unc("*"), &entries), ERROR_SUCCESS);
+  std::vector<std::string> names;
+  for (const FileInfo& e : entries) names.push_back(e.name);
+  EXPECT_EQ(names, std::vector<std::string>({"in", "Machine"}));
 
   // Local paths have no share to stay in: links are followed.
   fs::create_directory_symlink(outside.path(), home_.path() / "local-link");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <spawn.h>
 #include <string>
+#include <system_error>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -48,11 +49,15 @@ Process::~Process() { Release(); }
 void Process::Release() {
   if (pid_ > 0 && !Poll(false)) {
     pid_t pid = pid_;
-    std::thread([pid] {
-      int status;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
+    try {
+      std::thread([pid] {
+        int status;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+      }).detach();
+    } catch (const std::system_error&) {
+      // No thread to spare: the child stays a zombie until this process ends.
+    }
   }
   pid_ = -1;
 }
