@@ -2,6 +2,7 @@
 // The in-memory form of a module's resources, as the run-time loader hands them out.
 // The resource compiler produces these from a resource script; the window system builds
 // dialogs and menus from them.
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -11,6 +12,22 @@ namespace plat::res {
 
 // A resource is named by a number or by a text (names compare case-insensitively).
 using ResourceId = std::variant<std::uint32_t, std::string>;
+
+// How callers name a resource or a resource type: an integer straight from a shared id header
+// (where #define makes it an int), a name, or a ResourceId.
+class ResourceRef {
+ public:
+  template <std::integral T>
+  ResourceRef(T id) : id_(static_cast<std::uint32_t>(id)) {}
+  ResourceRef(const char* name) : id_(std::string(name)) {}
+  ResourceRef(std::string name) : id_(std::move(name)) {}
+  ResourceRef(ResourceId id) : id_(std::move(id)) {}
+
+  const ResourceId& id() const { return id_; }
+
+ private:
+  ResourceId id_;
+};
 
 // Window styles honoured by the window system (values as in classic resource scripts).
 namespace style {
@@ -90,13 +107,29 @@ inline constexpr const char* kTreeView = "SysTreeView32";
 inline constexpr const char* kAnimate = "SysAnimate32";
 }  // namespace control_class
 
+// Numbers of the predefined resource types; other types are named ("AVI", "REGISTRY",
+// "TYPELIB", or any type a script invents).
+namespace resource_type {
+constexpr std::uint32_t kBitmap = 2;
+constexpr std::uint32_t kIcon = 3;  // the whole .ico (or PNG) file, not split into images
+constexpr std::uint32_t kMenu = 4;
+constexpr std::uint32_t kDialog = 5;
+constexpr std::uint32_t kString = 6;
+constexpr std::uint32_t kHtml = 23;
+inline constexpr const char* kAvi = "AVI";
+inline constexpr const char* kRegistry = "REGISTRY";
+inline constexpr const char* kTypeLib = "TYPELIB";
+}  // namespace resource_type
+
 struct DialogControl {
-  std::uint32_t id = 0;          // the control's numeric id (0xFFFF or -1 for static labels)
+  std::uint32_t id = 0;          // 16-bit control id; -1 in a script (static labels) is 0xFFFF
   std::string class_name;        // one of control_class, or any other class text
   std::string text;              // title text; for icons and bitmaps the resource name or "#id"
   std::uint32_t style = 0;       // window style including kChild|kVisible as the script implies
   std::uint32_t ex_style = 0;
   std::int32_t x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+  std::uint32_t help_id = 0;     // extended templates only
+  bool operator==(const DialogControl&) const = default;
 };
 
 struct DialogTemplate {
@@ -106,7 +139,12 @@ struct DialogTemplate {
   std::int32_t x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   std::string font_name;                      // empty when the template names no font
   std::uint16_t font_size = 0;
+  std::uint16_t font_weight = 0;              // extended templates only
+  bool font_italic = false;                   // extended templates only
+  bool extended = false;                      // DIALOGEX rather than DIALOG
+  std::uint32_t help_id = 0;                  // extended templates only
   std::vector<DialogControl> controls;        // in template order (tab order)
+  bool operator==(const DialogTemplate&) const = default;
 };
 
 struct MenuItem {
@@ -118,10 +156,12 @@ struct MenuItem {
   bool inactive = false;
   std::vector<MenuItem> children;   // non-empty (or popup == true) for a POPUP
   bool popup = false;
+  bool operator==(const MenuItem&) const = default;
 };
 
 struct Menu {
   std::vector<MenuItem> items;
+  bool operator==(const Menu&) const = default;
 };
 
 }  // namespace plat::res
