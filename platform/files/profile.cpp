@@ -25,11 +25,11 @@ IniDocument Load(std::string_view file) {
 // The largest n <= limit at which s may be cut without splitting a UTF-8 character.
 std::size_t CutPoint(std::string_view s, std::size_t limit) {
   if (limit >= s.size()) return s.size();
+  auto is_continuation = [&](std::size_t i) {
+    return (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+  };
   std::size_t cut = limit;
-  for (int steps = 0; steps < 3 && cut > 0 &&
-                      (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80;
-       ++steps)
-    --cut;
+  for (int steps = 0; steps < 3 && cut > 0 && is_continuation(cut); ++steps) --cut;
   // Cut before the character's lead byte; in malformed text cut where asked.
   return (static_cast<unsigned char>(s[cut]) & 0xC0) == 0xC0 ? cut : limit;
 }
