@@ -1,0 +1,104 @@
+#include "platform/ads/store/embedded_backend.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+
+#include "platform/ads/core/ads_status.h"
+#include "platform/ads/core/value.h"
+#include "platform/base/text.h"
+
+namespace plat::ads::store {
+namespace {
+
+class StoreCursor : public SearchCursor {
+ public:
+  StoreCursor(std::shared_ptr<DirectoryStore> store, std::vector<std::int64_t> ids,
+              std::vector<std::string> attributes)
+      : store_(std::move(store)), ids_(std::move(ids)), attributes_(std::move(attributes)) {}
+
+  HRESULT NextPage(std::size_t max, std::vector<Entry>* page) override {
+    page->clear();
+    if (max == 0) max = 1;
+    while (next_ < ids_.size() && page->size() < max) {
+      Entry entry;
+      const HRESULT hr = store_->ReadById(ids_[next_++], attributes_, &entry);
+      if (FAILED(hr)) return hr;
+      if (hr == S_OK) page->push_back(std::move(entry));  // S_FALSE: deleted meanwhile
+    }
+    return S_OK;
+  }
+
+ private:
+  std::shared_ptr<DirectoryStore> store_;
+  std::vector<std::int64_t> ids_;
+  std::vector<std::string> attributes_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+HRESULT EmbeddedBackend::ReadRootDse(Entry* out) {
+  const std::string domain = store_->domain_dn().ToString();
+  const std::string configuration = "CN=Configuration," + domain;
+  const std::string now = FormatGeneralizedTime(
+      std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+  const std::string host = controller_.DnsName();
+  out->dn.clear();
+  out->attributes = {
+      {"currentTime", {now}, {}},
+      {"defaultNamingContext", {domain}, {}},
+      {"rootDomainNamingContext", {domain}, {}},
+      {"configurationNamingContext", {configuration}, {}},
+      {"schemaNamingContext", {"CN=Schema," + configuration}, {}},
+      {"namingContexts", {domain, configuration, "CN=Schema," + configuration}, {}},
+      {"dnsHostName", {host}, {}},
+      {"serverName",
+       {"CN=" + controller_.name + ",CN=Servers,CN=Default-First-Site-Name,CN=Sites," +
+        configuration},
+       {}},
+      {"ldapServiceName", {store_->dns_name() + ":" + host + "$@" + ToUpper(store_->dns_name())},
+       {}},
+      {"supportedLDAPVersion", {"3", "2"}, {}},
+      {"highestCommittedUSN", {std::to_string(store_->HighestUsn())}, {}},
+      {"isSynchronized", {"TRUE"}, {}},
+      {"domainFunctionality", {"7"}, {}},
+      {"forestFunctionality", {"7"}, {}},
+      {"domainControllerFunctionality", {"7"}, {}},
+  };
+  return S_OK;
+}
+
+HRESULT EmbeddedBackend::Read(std::string_view dn, const std::vector<std::string>& attributes,
+                              Entry* out) {
+  return store_->Read(dn, attributes, out);
+}
+
+HRESULT EmbeddedBackend::Search(const SearchRequest& request,
+                                std::unique_ptr<SearchCursor>* out) {
+  std::vector<std::int64_t> ids;
+  const HRESULT hr = store_->Search(request, &ids);
+  if (FAILED(hr)) return hr;
+  *out = std::make_unique<StoreCursor>(store_, std::move(ids), request.attributes);
+  return S_OK;
+}
+
+HRESULT OpenEmbeddedBackend(const ControllerConfig& controller, std::shared_ptr<Backend>* out) {
+  if (!IsValidDnsDomainName(controller.domain)) return kStatusServerDown;
+  const std::filesystem::path file = EmbeddedDirectoryFile(controller.domain);
+  static std::mutex mutex;
+  static std::map<std::filesystem::path, std::weak_ptr<DirectoryStore>> open_stores;
+  std::lock_guard lock(mutex);
+  std::shared_ptr<DirectoryStore> store = open_stores[file].lock();
+  std::error_code ec;
+  if (store && !std::filesystem::exists(file, ec)) store.reset();  // removed underneath us
+  if (!store) {
+    const HRESULT hr = DirectoryStore::Open(file, &store);
+    if (FAILED(hr)) return hr;
+    open_stores[file] = store;
+  }
+  *out = std::make_shared<EmbeddedBackend>(std::move(store), controller);
+  return S_OK;
+}
+
+}  // namespace plat::ads::store
