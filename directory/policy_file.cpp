@@ -1,9 +1,7 @@
 #include "directory/policy_file.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/base/text.h"
+#include "platform/files/file_ops.h"
 
 namespace {
 
@@ -155,11 +153,10 @@ bool ReadPolicyFile(const std::string& path, const PolicyEntryHandler& handler,
   PolicyParseResult local;
   PolicyParseResult& out = result ? *result : local;
   out = PolicyParseResult{PolicyParseEnd::kNoSignature, 0, 0};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                  std::istreambuf_iterator<char>());
-  out = ParsePolicyData(bytes, handler);
+  std::string bytes;
+  if (plat::files::ReadFile(path, &bytes) != 0) return false;
+  out = ParsePolicyData(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), handler);
   return out.end != PolicyParseEnd::kNoSignature;
 }
 

@@ -37,7 +37,7 @@ struct PolicyParseResult {
 PolicyParseResult ParsePolicyData(std::span<const std::uint8_t> bytes,
                                   const PolicyEntryHandler& handler);
 
-// Reads a registry.pol file. Returns whether it had the signature; a missing or foreign file
+// Reads a registry.pol file given by platform path (UNC paths go through the share table). Returns whether it had the signature; a missing or foreign file
 // delivers nothing. `result`, when given, tells how the parse ended.
 bool ReadPolicyFile(const std::string& path, const PolicyEntryHandler& handler,
                     PolicyParseResult* result = nullptr);

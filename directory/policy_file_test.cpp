@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/files/share_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -113,6 +114,18 @@ TEST(ReadPolicyFile, MissingOrForeignFilesDeliverNothing) {
   EXPECT_FALSE(ReadPolicyFile(dir.Write("short.pol", "PR").string(), count));
   EXPECT_TRUE(ReadPolicyFile(dir.Write("header.pol", PolBuilder().bytes()).string(), count));
   EXPECT_EQ(calls, 0);
+}
+
+class ReadPolicyFileOnShare : public plat::files::testing::ShareFixture {};
+
+TEST_F(ReadPolicyFileOnShare, ReadsThroughTheShareTableWithAnyCaseOfTheFolder) {
+  Put(GpoFolder() / "Machine" / "Registry.pol",
+      PolBuilder().Entry(u"K", u"V", 4, std::string("\1\0\0\0", 4)).bytes());
+  std::vector<PolicyEntry> got;
+  EXPECT_TRUE(ReadPolicyFile(Unc("MACHINE\\registry.pol"),
+                             [&](const PolicyEntry& e) { got.push_back(e); }));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].number, 1);
 }
 
 TEST(ParsePolicyData, DataIsTakenBySize) {
