@@ -15,13 +15,13 @@ namespace cc = res::control_class;
 
 constexpr std::uint32_t kVisibleChild = st::kChild | st::kVisible;
 
-inline res::DialogControl Control(std::uint32_t id, const char* cls, const char* text,
+inline res::DialogControl TemplateLine(std::uint32_t id, const char* cls, const char* text,
                                   std::uint32_t style) {
   return res::DialogControl{id, cls, text, kVisibleChild | style, 0, 0, 0, 50, 14};
 }
 
 inline res::DialogControl Button(std::uint32_t id, const char* text, std::uint32_t style = 0) {
-  return Control(id, cc::kButton, text, st::kTabStop | style);
+  return TemplateLine(id, cc::kButton, text, st::kTabStop | style);
 }
 
 // Ids of the sample dialog's controls.
@@ -60,10 +60,10 @@ inline res::DialogTemplate SampleTemplate(const char* caption = "Sample") {
   t.font_name = "MS Shell Dlg";
   t.font_size = 8;
   t.controls = {
-      Control(kStaticId, cc::kStatic, "Name:", st::kSsLeft),
-      Control(kName, cc::kEdit, "", st::kTabStop | st::kBorder | st::kEsAutoHScroll),
-      Control(kReadOnly, cc::kEdit, "fixed", st::kTabStop | st::kEsReadOnly),
-      Control(kPassword, cc::kEdit, "", st::kTabStop | st::kEsPassword),
+      TemplateLine(kStaticId, cc::kStatic, "Name:", st::kSsLeft),
+      TemplateLine(kName, cc::kEdit, "", st::kTabStop | st::kBorder | st::kEsAutoHScroll),
+      TemplateLine(kReadOnly, cc::kEdit, "fixed", st::kTabStop | st::kEsReadOnly),
+      TemplateLine(kPassword, cc::kEdit, "", st::kTabStop | st::kEsPassword),
       Button(kAutoCheck, "&Auto", st::kBsAutoCheckBox),
       Button(kManualCheck, "&Manual", st::kBsCheckBox),
       Button(kRadioA, "A", st::kBsAutoRadioButton | st::kGroup),
@@ -71,15 +71,15 @@ inline res::DialogTemplate SampleTemplate(const char* caption = "Sample") {
       Button(kRadioC, "C", st::kBsAutoRadioButton),
       Button(kRadioX, "X", st::kBsAutoRadioButton | st::kGroup),
       Button(kRadioY, "Y", st::kBsAutoRadioButton),
-      Control(kGroup, cc::kButton, "Options", st::kBsGroupBox | st::kGroup),
-      Control(kSortedList, cc::kListBox, "", st::kLbsSort | st::kLbsNotify | st::kTabStop),
-      Control(kMultiList, cc::kListBox, "", st::kLbsExtendedSel | st::kLbsNotify),
-      Control(kPlainList, cc::kListBox, "", 0),
-      Control(kCombo, cc::kComboBox, "", st::kCbsDropDownList | st::kTabStop),
-      Control(kList, cc::kListView, "", st::kLvsReport | st::kLvsSingleSel | st::kLvsShowSelAlways),
-      Control(kTree, cc::kTreeView, "", st::kTvsHasButtons | st::kTvsLinesAtRoot),
-      Control(kAnimation, cc::kAnimate, "", st::kAcsCenter),
-      Control(kIcon, cc::kStatic, "#101", st::kSsIcon),
+      TemplateLine(kGroup, cc::kButton, "Options", st::kBsGroupBox | st::kGroup),
+      TemplateLine(kSortedList, cc::kListBox, "", st::kLbsSort | st::kLbsNotify | st::kTabStop),
+      TemplateLine(kMultiList, cc::kListBox, "", st::kLbsExtendedSel | st::kLbsNotify),
+      TemplateLine(kPlainList, cc::kListBox, "", 0),
+      TemplateLine(kCombo, cc::kComboBox, "", st::kCbsDropDownList | st::kTabStop),
+      TemplateLine(kList, cc::kListView, "", st::kLvsReport | st::kLvsSingleSel | st::kLvsShowSelAlways),
+      TemplateLine(kTree, cc::kTreeView, "", st::kTvsHasButtons | st::kTvsLinesAtRoot),
+      TemplateLine(kAnimation, cc::kAnimate, "", st::kAcsCenter),
+      TemplateLine(kIcon, cc::kStatic, "#101", st::kSsIcon),
       Button(kDisabledButton, "&Disabled", st::kDisabled),
       res::DialogControl{kHiddenButton, cc::kButton, "&Hidden", st::kChild | st::kTabStop, 0, 0, 0, 50, 14},
       Button(kAction, "&Action"),
@@ -97,8 +97,8 @@ inline res::DialogTemplate SmallTemplate(const char* caption, std::uint32_t edit
   t.cx = 198;
   t.cy = 58;
   t.controls = {
-      Control(kStaticId, cc::kStatic, "Enter Policy Name:", 0),
-      Control(edit_id, cc::kEdit, "", st::kTabStop | st::kBorder),
+      TemplateLine(kStaticId, cc::kStatic, "Enter Policy Name:", 0),
+      TemplateLine(edit_id, cc::kEdit, "", st::kTabStop | st::kBorder),
       Button(kIdOk, "OK", st::kBsDefPushButton),
       Button(kIdCancel, "Cancel"),
   };
