@@ -73,6 +73,7 @@ bool ParseRdn(std::string_view text, std::size_t& pos, Rdn& rdn, std::string* er
     ++pos;
   }
   rdn.value.resize(kept);  // blanks before the "," are not part of the value
+  if (rdn.value.empty()) return Fail(error, "the value of " + rdn.type + " is empty");
   return true;
 }
 

@@ -26,7 +26,7 @@ class Dn {
 
   // Parses a name; blanks around "," and "=" are accepted (names such as
   // "CN=Policies, CN=System" are in use). The empty text is the empty name. Anything malformed
-  // (missing "=", bad escape, a multi-valued component, an empty type) gives nullopt and
+  // (missing "=", bad escape, a multi-valued component, an empty type or value) gives nullopt and
   // `error`, when given, says why.
   static std::optional<Dn> Parse(std::string_view text, std::string* error = nullptr);
 

@@ -1,0 +1,15 @@
+#pragma once
+// Setting up an embedded domain: its directory file in the state folder, the content of a
+// freshly promoted domain, and its lines in the platform configuration ([Domains] and
+// [Controllers]; the first domain becomes the machine's own).
+#include <string>
+#include <string_view>
+
+#include "platform/base/status.h"
+
+namespace plat::ads::store {
+
+HRESULT CreateEmbeddedDomain(std::string_view dns_name, std::string_view flat_name,
+                             std::string_view controller, std::string* error = nullptr);
+
+}  // namespace plat::ads::store
