@@ -1,19 +1,12 @@
 #include "platform/security/ace.h"
 
-#include <cstdio>
-
+#include "platform/security/number_text.h"
 #include "platform/security/wire.h"
 
 namespace plat::sec {
 namespace {
 
 constexpr std::size_t kHeaderSize = 4;
-
-std::string Hex(unsigned v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%X", v);
-  return buf;
-}
 
 void AppendGuid(std::vector<std::uint8_t>& out, const Guid& g) {
   auto bytes = g.ToBytes();
@@ -171,12 +164,12 @@ std::optional<Ace> Ace::Read(std::span<const std::uint8_t> bytes, std::size_t* u
     auto rest = body.Rest();
     ace.opaque.assign(rest.begin(), rest.end());
   } else {
-    if (!body.U32(&ace.mask)) return fail("ACE of type " + Hex(ace.type) + " too small for its access mask");
+    if (!body.U32(&ace.mask)) return fail("ACE of type " + HexText(ace.type) + " too small for its access mask");
     if (ace.Layout() == AceLayout::kObject) {
       std::uint32_t object_flags = 0;
       if (!body.U32(&object_flags)) return fail("object ACE too small for its object flags");
       if (object_flags & ~std::uint32_t{3})
-        return fail("object ACE flags " + Hex(object_flags) + " hold unknown bits");
+        return fail("object ACE flags " + HexText(object_flags) + " hold unknown bits");
       if (object_flags & ace_object_flag::kObjectTypePresent) {
         auto g = body.Take(16);
         if (g.empty()) return fail("object ACE too small for its object type GUID");
@@ -192,7 +185,7 @@ std::optional<Ace> Ace::Read(std::span<const std::uint8_t> bytes, std::size_t* u
     std::size_t sid_size = 0;
     auto rest = body.Rest();
     auto sid = Sid::FromBytes(rest, &sid_size, &sid_why);
-    if (!sid) return fail("ACE of type " + Hex(ace.type) + ": " + sid_why);
+    if (!sid) return fail("ACE of type " + HexText(ace.type) + ": " + sid_why);
     ace.sid = *sid;
     ace.trailer.assign(rest.begin() + static_cast<std::ptrdiff_t>(sid_size), rest.end());
   }

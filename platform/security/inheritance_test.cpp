@@ -31,11 +31,20 @@ std::string Text(const SecurityDescriptor& sd) {
 std::string DaclText(const SecurityDescriptor& sd) { return Text(sd.Select(security_info::kDacl | security_info::kSacl)); }
 
 InheritanceContext Files(bool container, const Sid& owner = kAlice) {
-  return {.is_container = container, .mapping = kFileGenericMapping, .owner = owner, .group = kUsers};
+  InheritanceContext ctx;
+  ctx.is_container = container;
+  ctx.mapping = kFileGenericMapping;
+  ctx.owner = owner;
+  ctx.group = kUsers;
+  return ctx;
 }
 
 InheritanceContext Directory(const Guid& object_class) {
-  return {.object_class = object_class, .mapping = kDirectoryGenericMapping, .owner = kAlice, .group = kUsers};
+  InheritanceContext ctx;
+  ctx.object_class = object_class;
+  ctx.owner = kAlice;
+  ctx.group = kUsers;
+  return ctx;
 }
 
 // A SYSVOL-like folder: inheritance of every flag combination to files and sub-folders.

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
 
 #include "platform/base/text.h"
+#include "platform/security/number_text.h"
 #include "platform/security/well_known.h"
 
 namespace plat::sec {
@@ -140,12 +140,6 @@ std::string FormatGuid(const Guid& g) {
 std::optional<Guid> ParseGuidField(std::string_view text) {
   if (text.size() != 36) return std::nullopt;
   return Guid::Parse("{" + std::string(text) + "}");
-}
-
-std::string Hex(std::uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%x", v);
-  return buf;
 }
 
 class Parser {
@@ -306,7 +300,7 @@ class Parser {
 HRESULT FormatAce(const Ace& ace, const DomainIdentity* domain, std::string* out, std::string* why) {
   std::string_view type = FindText(kAceTypes, ace.type);
   if (type.empty() || ace.Layout() == AceLayout::kOpaque)
-    return Fail(why, ERROR_NOT_SUPPORTED, "ACE type " + Hex(ace.type) + " has no SDDL form here");
+    return Fail(why, ERROR_NOT_SUPPORTED, "ACE type " + HexText(ace.type) + " has no SDDL form here");
   std::string flags;
   std::uint8_t left = ace.flags;
   for (const Code& c : kAceFlags)
@@ -314,7 +308,7 @@ HRESULT FormatAce(const Ace& ace, const DomainIdentity* domain, std::string* out
       flags += c.text;
       left &= static_cast<std::uint8_t>(~c.value);
     }
-  if (left) return Fail(why, ERROR_NOT_SUPPORTED, "ACE flags " + Hex(left) + " have no SDDL form");
+  if (left) return Fail(why, ERROR_NOT_SUPPORTED, "ACE flags " + HexText(left) + " have no SDDL form");
   *out += '(';
   *out += type;
   *out += ';';
@@ -393,15 +387,10 @@ std::optional<AccessMask> ParseSddlRights(std::string_view text, std::string* wh
     return std::nullopt;
   };
   if (!text.empty() && IsDigit(text[0])) {
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    std::string_view digits = hex ? text.substr(2) : text;
+    const bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     std::uint64_t v = 0;
-    for (char c : digits) {
-      if (hex ? !IsHexDigit(c) : !IsDigit(c)) return fail("rights " + Quote(text) + " are not a number");
-      v = v * (hex ? 16 : 10) + static_cast<std::uint64_t>(IsDigit(c) ? c - '0' : (std::tolower(c) - 'a' + 10));
-      if (v > 0xFFFFFFFFull) return fail("rights " + Quote(text) + " exceed 32 bits");
-    }
-    if (digits.empty()) return fail("rights " + Quote(text) + " are not a number");
+    if (!ParseUnsigned(hex ? text.substr(2) : text, hex ? 16 : 10, 0xFFFFFFFFull, &v))
+      return fail("rights " + Quote(text) + " are not a 32-bit number");
     return static_cast<AccessMask>(v);
   }
   AccessMask mask = 0;
@@ -426,7 +415,7 @@ std::string FormatSddlRights(AccessMask mask, bool label) {
         out += c.text;
         left &= ~c.value;
       }
-    return left ? Hex(mask) : out;
+    return left ? HexText(mask) : out;
   }
   for (std::size_t i = 0; i < kWrittenComposites; ++i)
     if (kRightComposites[i].value == mask) return std::string(kRightComposites[i].text);
@@ -437,7 +426,7 @@ std::string FormatSddlRights(AccessMask mask, bool label) {
       out += c.text;
       left &= ~c.value;
     }
-  return left ? Hex(mask) : out;
+  return left ? HexText(mask) : out;
 }
 
 }  // namespace plat::sec

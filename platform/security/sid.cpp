@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/security/number_text.h"
 #include "platform/security/wire.h"
 
 namespace plat::sec {
@@ -9,35 +10,6 @@ namespace {
 
 void SetWhy(std::string* why, std::string text) {
   if (why) *why = std::move(text);
-}
-
-bool ParseDecimal(std::string_view digits, std::uint64_t limit, std::uint64_t* out) {
-  if (digits.empty() || digits.size() > 20) return false;
-  std::uint64_t v = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    std::uint64_t d = static_cast<std::uint64_t>(c - '0');
-    if (v > (limit - d) / 10) return false;
-    v = v * 10 + d;
-  }
-  *out = v;
-  return true;
-}
-
-bool ParseHex(std::string_view digits, std::uint64_t limit, std::uint64_t* out) {
-  if (digits.empty() || digits.size() > 16) return false;
-  std::uint64_t v = 0;
-  for (char c : digits) {
-    int d = (c >= '0' && c <= '9')   ? c - '0'
-            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                     : -1;
-    if (d < 0) return false;
-    v = (v << 4) | static_cast<std::uint64_t>(d);
-    if (v > limit) return false;
-  }
-  *out = v;
-  return true;
 }
 
 }  // namespace
@@ -148,12 +120,11 @@ std::optional<Sid> Sid::Parse(std::string_view text, std::string* why) {
   Sid sid;
   std::string_view auth = parts[1];
   bool hex = auth.size() > 2 && auth[0] == '0' && (auth[1] == 'x' || auth[1] == 'X');
-  if (hex ? !ParseHex(auth.substr(2), kMaxAuthority, &sid.authority_)
-          : !ParseDecimal(auth, kMaxAuthority, &sid.authority_))
+  if (!ParseUnsigned(hex ? auth.substr(2) : auth, hex ? 16 : 10, kMaxAuthority, &sid.authority_))
     return fail("identifier authority \"" + std::string(auth) + "\" is not a number below 2^48");
   for (std::size_t i = 2; i < parts.size(); ++i) {
     std::uint64_t v = 0;
-    if (!ParseDecimal(parts[i], 0xFFFFFFFFull, &v))
+    if (!ParseUnsigned(parts[i], 10, 0xFFFFFFFFull, &v))
       return fail("sub-authority \"" + std::string(parts[i]) + "\" is not a number below 2^32");
     sid.sub_[sid.count_++] = static_cast<std::uint32_t>(v);
   }
