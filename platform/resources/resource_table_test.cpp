@@ -16,10 +16,12 @@ Menu SampleMenu() {
   leaf.text = "&Open";
   leaf.id = 7;
   leaf.grayed = true;
+  MenuItem separator;
+  separator.separator = true;
   MenuItem popup;
   popup.text = "TOP";
   popup.popup = true;
-  popup.children = {leaf, MenuItem{.separator = true}};
+  popup.children = {leaf, separator};
   return Menu{{popup}};
 }
 
@@ -75,16 +77,31 @@ TEST(ResourceTable, DamagedHeadersAndEntriesAreRefused) {
 TEST(ResourceCodec, DecodersRefuseEveryTruncationAndTrailingBytes) {
   DialogTemplate dialog;
   dialog.caption = "Delete";
-  dialog.controls.push_back(DialogControl{.id = 1, .class_name = "Button", .text = "OK"});
+  dialog.controls.resize(1);
+  dialog.controls[0].id = 1;
+  dialog.controls[0].class_name = "Button";
+  dialog.controls[0].text = "OK";
+
+  RegistrationKey key;
+  key.name = "Software";
+  key.no_remove = true;
+  key.values.resize(1);
+  key.values[0].name = "V";
+  key.values[0].text = "x";
   RegistrationScript script;
-  script.roots.push_back(RegistrationRoot{RegistryRoot::kLocalMachine,
-                                          {RegistrationKey{.name = "Software", .no_remove = true,
-                                                           .values = {RegistrationValue{.name = "V", .text = "x"}}}}});
+  script.roots.push_back(RegistrationRoot{RegistryRoot::kLocalMachine, {key}});
+
   TypeLibrary lib;
   lib.name = "L";
-  lib.interfaces.push_back(TypeInterface{.name = "I", .base = "IDispatch",
-                                         .methods = {TypeMethod{.name = "M", .params = {"[in] long a"}}}});
-  lib.coclasses.push_back(TypeCoclass{.name = "C", .interfaces = {CoclassInterface{.name = "I"}}});
+  lib.interfaces.resize(1);
+  lib.interfaces[0].name = "I";
+  lib.interfaces[0].base = "IDispatch";
+  lib.interfaces[0].methods.resize(1);
+  lib.interfaces[0].methods[0].name = "M";
+  lib.interfaces[0].methods[0].params = {"[in] long a"};
+  lib.coclasses.resize(1);
+  lib.coclasses[0].name = "C";
+  lib.coclasses[0].interfaces.push_back(CoclassInterface{"I", true, false});
 
   struct Codec {
     const char* what;

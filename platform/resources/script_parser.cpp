@@ -1,6 +1,7 @@
 #include "platform/resources/script_parser.h"
 
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "platform/base/text.h"
@@ -24,15 +25,11 @@ constexpr const char* kUnsupportedTypes[] = {
     "TOOLBAR", "DLGINIT", "TEXTINCLUDE", "DLGINCLUDE", "PLUGPLAY", "VXD", "ANICURSOR", "ANIICON",
 };
 
-bool IsAnyKeyword(const Token& t, std::initializer_list<const char*> words) {
-  for (const char* w : words) {
-    if (t.IsKeyword(w)) return true;
-  }
-  return false;
-}
+// Memory options of 16-bit scripts: accepted and meaningless here.
+constexpr const char* kMemoryOptions[] = {"PRELOAD", "LOADONCALL", "FIXED",  "MOVEABLE", "DISCARDABLE",
+                                          "PURE",    "IMPURE",     "SHARED", "NONSHARED"};
 
-template <std::size_t N>
-bool IsAnyKeyword(const Token& t, const char* const (&words)[N]) {
+bool IsAnyKeyword(const Token& t, std::span<const char* const> words) {
   for (const char* w : words) {
     if (t.IsKeyword(w)) return true;
   }
@@ -136,7 +133,7 @@ ResourceId ScriptParser::ParseName() {
 }
 
 void ScriptParser::ParseStringTable() {
-  Token keyword = in_.Take();
+  in_.Take();
   SkipMemoryOptions();
   while (SkipCommonOption()) {
   }
@@ -148,7 +145,6 @@ void ScriptParser::ParseStringTable() {
     std::string text = ParseText("the string");
     Add(resource_type::kString, id, where, std::move(text));
   }
-  (void)keyword;
 }
 
 void ScriptParser::ParseFileResource(const ResourceId& type, const ResourceId& name,
@@ -217,10 +213,7 @@ std::uint32_t ScriptParser::ParseControlId() {
 }
 
 void ScriptParser::SkipMemoryOptions() {
-  while (IsAnyKeyword(in_.Peek(), {"PRELOAD", "LOADONCALL", "FIXED", "MOVEABLE", "DISCARDABLE", "PURE",
-                                   "IMPURE", "SHARED", "NONSHARED"})) {
-    in_.Take();
-  }
+  while (IsAnyKeyword(in_.Peek(), kMemoryOptions)) in_.Take();
 }
 
 bool ScriptParser::SkipCommonOption() {
