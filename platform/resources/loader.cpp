@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/base/text.h"
 #include "platform/resources/resource_codec.h"
@@ -29,10 +30,14 @@ HRESULT LoadDecoded(const Module& module, const ResourceRef& type, const Resourc
   Bytes payload;
   HRESULT hr = FindPayload(module, type.id(), id.id(), &payload);
   if (FAILED(hr)) return hr;
-  T value;
-  if (!decode(payload, &value)) return HresultFromWin32(ERROR_INVALID_DATA);
-  *out = std::move(value);
-  return S_OK;
+  try {
+    T value;
+    if (!decode(payload, &value)) return HresultFromWin32(ERROR_INVALID_DATA);
+    *out = std::move(value);
+    return S_OK;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 // The string, or nullopt with the thread's last error saying why.
@@ -43,7 +48,13 @@ std::optional<std::string> StringOrError(const Module& module, std::uint32_t id)
     SetLastError(hr == E_HANDLE ? ERROR_INVALID_HANDLE : Win32FromHresult(hr));
     return std::nullopt;
   }
-  std::string text(reinterpret_cast<const char*>(payload.data()), payload.size());
+  std::string text;
+  try {
+    text.assign(reinterpret_cast<const char*>(payload.data()), payload.size());
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return std::nullopt;
+  }
   if (!IsValidUtf8(text)) {
     SetLastError(ERROR_INVALID_DATA);
     return std::nullopt;
@@ -79,7 +90,13 @@ int LoadString(const Module& module, std::uint32_t id, char16_t* buffer, int buf
   buffer[0] = u'\0';
   std::optional<std::string> text = StringOrError(module, id);
   if (!text) return 0;
-  std::u16string wide = Utf8ToUtf16(*text);
+  std::u16string wide;
+  try {
+    wide = Utf8ToUtf16(*text);
+  } catch (const std::bad_alloc&) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
   std::size_t n = std::min(wide.size(), static_cast<std::size_t>(buffer_size) - 1);
   if (n < wide.size() && n > 0 && wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) --n;
   std::copy_n(wide.data(), n, buffer);

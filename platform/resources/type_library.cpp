@@ -369,6 +369,9 @@ bool ParseTypeLibrary(std::string_view text, const std::string& file_name, TypeL
   } catch (const ScriptException& e) {
     if (error) *error = e.error();
     return false;
+  } catch (const std::exception& e) {  // out of memory: a fault, never a crash
+    if (error) *error = ScriptError{file_name, 0, e.what()};
+    return false;
   }
 }
 
