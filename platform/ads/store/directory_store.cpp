@@ -532,6 +532,12 @@ HRESULT DirectoryStore::BuildObject(const Entry& entry, const Dn& dn, bool impor
       if (!import && (given.values.size() != 1 || actual != expected))
         return Fail(error, info->name + " does not agree with the name " + entry.dn),
                kStatusNamingViolation;
+      // An import keeps the attribute where the source had it, with the value the name gives.
+      if (import && !FindIn(out->attributes, info->name))
+        out->attributes.push_back(
+            {info->name,
+             {EqualsNoCase(info->name, "distinguishedName") ? out->dn : leaf.value},
+             {}});
       continue;
     }
     if (info->system_only && !import)
