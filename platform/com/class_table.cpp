@@ -1,4 +1,4 @@
-#include "platform/com/class_factory.h"
+#include "platform/com/class_table.h"
 
 namespace plat::com {
 

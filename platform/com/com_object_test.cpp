@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/com/class_factory.h"
+#include "platform/com/class_table.h"
 #include "platform/com/task_memory.h"
 
 namespace plat::com {
@@ -160,7 +161,8 @@ TEST(ClassTable, MakesEachClassObjectOnceAndAnswersOnlyForItsClasses) {
   std::vector<std::thread> threads;
   std::vector<ComPtr<IClassFactory>> seen(8);
   for (auto& s : seen)
-    threads.emplace_back([&] { table.GetClassObject(kSquareClsid, IClassFactory::kIid, s.PutVoid()); });
+    threads.emplace_back(
+        [&] { table.GetClassObject(kSquareClsid, IClassFactory::kIid, s.PutVoid()); });
   for (auto& t : threads) t.join();
   EXPECT_EQ(g_factories_made, 1);
   for (const auto& s : seen) EXPECT_EQ(s, seen[0]);

@@ -114,19 +114,18 @@ TEST(RegistrationScript, RegistersOnceAndUnregistersWhatIsItsOwn) {
 
   ASSERT_EQ(RunRegistrationScript(script, "/opt/nimba/sample.so", Registration::kUnregister),
             S_OK);
+  const std::string node_types = "Software\\Vendor\\NodeTypes";
   struct Expect {
     reg::HKEY root;
-    const char* path;
+    std::string path;
     bool present;
   } after[] = {
       {reg::HKEY_CLASSES_ROOT, "CLSID", true},
       {reg::HKEY_CLASSES_ROOT, "CLSID\\{OTHER}", true},
       {reg::HKEY_CLASSES_ROOT, "CLSID\\{11111111-2222-3333-4444-555555555555}", false},
       {reg::HKEY_LOCAL_MACHINE, "Software\\Vendor\\NodeTypes", true},
-      {reg::HKEY_LOCAL_MACHINE, "Software\\Vendor\\NodeTypes\\{AAAAAAAA-0000-0000-0000-000000000001}",
-       false},
-      {reg::HKEY_LOCAL_MACHINE, "Software\\Vendor\\NodeTypes\\{AAAAAAAA-0000-0000-0000-000000000002}",
-       true},
+      {reg::HKEY_LOCAL_MACHINE, node_types + "\\{AAAAAAAA-0000-0000-0000-000000000001}", false},
+      {reg::HKEY_LOCAL_MACHINE, node_types + "\\{AAAAAAAA-0000-0000-0000-000000000002}", true},
       {reg::HKEY_LOCAL_MACHINE, "Software\\Vendor\\Snapin", false},
   };
   for (const auto& e : after) EXPECT_EQ(Exists(e.root, e.path), e.present) << e.path;

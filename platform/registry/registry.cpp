@@ -46,7 +46,13 @@ struct OpenHandle {
   std::uint32_t access = 0;
 };
 
+// Set when the state below is destroyed (at exit, or when a module holding its own copy of this
+// library is unloaded); later calls fail instead of touching freed state.
+bool g_state_gone = false;
+
 struct State {
+  ~State() { g_state_gone = true; }
+
   std::mutex mutex;
   std::unordered_map<std::uintptr_t, OpenHandle> handles;
   std::uintptr_t next_handle = 0x1000;
@@ -54,10 +60,9 @@ struct State {
   std::shared_ptr<Hive> roots[kRootCount];
 };
 
-// Never destroyed: handles may still be closed from other objects' static destructors.
 State& Registry() {
-  static State* state = new State;
-  return *state;
+  static State state;
+  return state;
 }
 
 // One registry call: holds the lock (and, for a change to a persisted hive, the hive's write
@@ -157,6 +162,7 @@ class Call {
 // Runs a registry call, turning an allocation failure into its error number.
 template <typename F>
 std::uint32_t Guarded(F body) {
+  if (g_state_gone) return ERROR_INVALID_HANDLE;
   try {
     return body();
   } catch (const std::bad_alloc&) {
@@ -242,7 +248,7 @@ std::uint32_t CreateKey(HKEY key, std::string_view sub_key, std::string_view cla
 }
 
 std::uint32_t CloseKey(HKEY key) {
-  if (RootIndex(key)) return ERROR_SUCCESS;
+  if (RootIndex(key) || g_state_gone) return ERROR_SUCCESS;
   return Guarded([&]() -> std::uint32_t {
     Call call;
     auto& handles = call.state().handles;
@@ -377,7 +383,7 @@ std::uint32_t CreatePrivateHive(HKEY* root) {
 }
 
 std::string HiveFileProblem(HKEY root) {
-  if (!RootIndex(root)) return {};
+  if (!RootIndex(root) || g_state_gone) return {};
   try {
     Call call;
     call.Begin(root, 0, false);

@@ -1,6 +1,7 @@
 // A module for the tests of module loading: one class, Counter, registered under
 // HKEY_CLASSES_ROOT\CLSID by DllRegisterServer.
 #include "platform/com/class_factory.h"
+#include "platform/com/class_table.h"
 #include "platform/com/module_entry.h"
 #include "platform/com/task_memory.h"
 #include "platform/com/test_module/test_counter.h"
