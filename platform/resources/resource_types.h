@@ -139,11 +139,11 @@ struct DialogTemplate {
   std::int32_t x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   std::string font_name;                      // empty when the template names no font
   std::uint16_t font_size = 0;
+  std::vector<DialogControl> controls;        // in template order (tab order)
   std::uint16_t font_weight = 0;              // extended templates only
   bool font_italic = false;                   // extended templates only
   bool extended = false;                      // DIALOGEX rather than DIALOG
   std::uint32_t help_id = 0;                  // extended templates only
-  std::vector<DialogControl> controls;        // in template order (tab order)
   bool operator==(const DialogTemplate&) const = default;
 };
 
