@@ -209,13 +209,13 @@ HRESULT DirectoryStore::LoadMeta() {
 }
 
 HRESULT DirectoryStore::LoadLearnedSchema() {
-  Statement attrs(db_.handle(), "SELECT name, syntax FROM learned_attributes");
+  Statement attrs(db_, "SELECT name, syntax FROM learned_attributes");
   while (attrs.Step()) {
     const auto syntax = SyntaxFromOid(attrs.Text(1));
     schema_.AddAttribute({attrs.Text(0), syntax.value_or(Syntax::kUnicodeString), false, false});
   }
   if (FAILED(attrs.status())) return attrs.status();
-  Statement classes(db_.handle(), "SELECT name, superclass, rdn FROM learned_classes");
+  Statement classes(db_, "SELECT name, superclass, rdn FROM learned_classes");
   while (classes.Step()) {
     ClassDef def;
     def.name = classes.Text(0);
@@ -252,14 +252,14 @@ sec::DomainIdentity DirectoryStore::Identity() {
 }
 
 std::optional<std::string> DirectoryStore::Meta(const char* key) {
-  Statement st(db_.handle(), "SELECT value FROM meta WHERE key = ?");
+  Statement st(db_, "SELECT value FROM meta WHERE key = ?");
   st.BindText(1, key);
   if (!st.Step()) return std::nullopt;
   return st.Text(0);
 }
 
 HRESULT DirectoryStore::SetMeta(const char* key, std::string_view value) {
-  Statement st(db_.handle(), "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+  Statement st(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
   st.BindText(1, key).BindText(2, value);
   return st.Run();
 }
@@ -294,7 +294,7 @@ std::optional<AttributeInfo> DirectoryStore::DescribeAttribute(std::string_view 
 }
 
 HRESULT DirectoryStore::FindObject(const Dn& dn, StoredObject* out, bool with_attributes) {
-  Statement st(db_.handle(), "SELECT id, parent, dn FROM objects WHERE dn_key = ?");
+  Statement st(db_, "SELECT id, parent, dn FROM objects WHERE dn_key = ?");
   st.BindText(1, dn.Key());
   if (!st.Step()) return FAILED(st.status()) ? st.status() : S_FALSE;
   out->id = st.Int(0);
@@ -305,7 +305,7 @@ HRESULT DirectoryStore::FindObject(const Dn& dn, StoredObject* out, bool with_at
 }
 
 HRESULT DirectoryStore::LoadObject(std::int64_t id, StoredObject* out, bool with_attributes) {
-  Statement st(db_.handle(), "SELECT parent, dn FROM objects WHERE id = ?");
+  Statement st(db_, "SELECT parent, dn FROM objects WHERE id = ?");
   st.Bind(1, id);
   if (!st.Step()) return FAILED(st.status()) ? st.status() : S_FALSE;
   out->id = id;
@@ -316,7 +316,7 @@ HRESULT DirectoryStore::LoadObject(std::int64_t id, StoredObject* out, bool with
 }
 
 HRESULT DirectoryStore::LoadAttributes(StoredObject* object) {
-  Statement st(db_.handle(),
+  Statement st(db_,
                "SELECT attribute, value FROM attribute_values WHERE object = ? "
                "ORDER BY position, seq");
   st.Bind(1, object->id);
@@ -334,11 +334,11 @@ HRESULT DirectoryStore::LoadAttributes(StoredObject* object) {
 }
 
 HRESULT DirectoryStore::WriteAttributes(const StoredObject& object) {
-  Statement clear(db_.handle(), "DELETE FROM attribute_values WHERE object = ?");
+  Statement clear(db_, "DELETE FROM attribute_values WHERE object = ?");
   clear.Bind(1, object.id);
   HRESULT hr = clear.Run();
   if (FAILED(hr)) return hr;
-  Statement insert(db_.handle(),
+  Statement insert(db_,
                    "INSERT INTO attribute_values(object, attribute, position, seq, value, "
                    "match_key) VALUES(?, ?, ?, ?, ?, ?)");
   if (FAILED(insert.status())) return insert.status();
@@ -365,7 +365,7 @@ HRESULT DirectoryStore::WriteAttributes(const StoredObject& object) {
 }
 
 HRESULT DirectoryStore::InsertObject(StoredObject* object, const Dn& dn) {
-  Statement st(db_.handle(), "INSERT INTO objects(parent, dn, dn_key) VALUES(?, ?, ?)");
+  Statement st(db_, "INSERT INTO objects(parent, dn, dn_key) VALUES(?, ?, ?)");
   st.Bind(1, object->parent).BindText(2, object->dn).BindText(3, dn.Key());
   HRESULT hr = st.Run();
   if (FAILED(hr)) return hr;
@@ -374,7 +374,7 @@ HRESULT DirectoryStore::InsertObject(StoredObject* object, const Dn& dn) {
 }
 
 bool DirectoryStore::HasChildren(std::int64_t id) {
-  Statement st(db_.handle(), "SELECT 1 FROM objects WHERE parent = ? LIMIT 1");
+  Statement st(db_, "SELECT 1 FROM objects WHERE parent = ? LIMIT 1");
   st.Bind(1, id);
   return st.Step();
 }
@@ -425,7 +425,7 @@ HRESULT DirectoryStore::CheckValues(const AttributeInfo& info,
 }
 
 HRESULT DirectoryStore::LearnAttribute(std::string_view name, Syntax syntax) {
-  Statement st(db_.handle(),
+  Statement st(db_,
                "INSERT OR IGNORE INTO learned_attributes(name_key, name, syntax) VALUES(?, ?, ?)");
   st.BindText(1, KeyOf(name)).BindText(2, name).BindText(3, SyntaxOid(syntax));
   HRESULT hr = st.Run();
@@ -438,7 +438,7 @@ HRESULT DirectoryStore::LearnClassChain(const std::vector<std::string>& classes,
   std::string superclass = "top";
   for (const std::string& name : classes) {
     if (!schema_.FindClass(name)) {
-      Statement st(db_.handle(),
+      Statement st(db_,
                    "INSERT OR IGNORE INTO learned_classes(name_key, name, superclass, rdn) "
                    "VALUES(?, ?, ?, ?)");
       st.BindText(1, KeyOf(name)).BindText(2, name).BindText(3, superclass).BindText(4, rdn);
@@ -461,7 +461,7 @@ HRESULT DirectoryStore::LearnClassChain(const std::vector<std::string>& classes,
 HRESULT DirectoryStore::CheckAccountNameUnique(const StoredObject& object) {
   const auto* sam = object.Find("sAMAccountName");
   if (!sam || sam->values.empty()) return S_OK;
-  Statement st(db_.handle(),
+  Statement st(db_,
                "SELECT object FROM attribute_values WHERE attribute = 'samaccountname' AND "
                "match_key = ?");
   st.BindBlob(1, *IndexKey(Syntax::kUnicodeString, sam->values.front()));
@@ -631,6 +631,7 @@ HRESULT DirectoryStore::Read(std::string_view dn_text, const std::vector<std::st
   std::lock_guard lock(mutex_);
   const auto dn = Dn::Parse(dn_text);
   if (!dn) return kStatusInvalidDn;
+  ReadTransaction snapshot(db_);
   StoredObject object;
   HRESULT hr = FindObject(*dn, &object, true);
   if (FAILED(hr)) return hr;
@@ -649,12 +650,22 @@ HRESULT DirectoryStore::ReadById(std::int64_t id, const std::vector<std::string>
   return S_OK;
 }
 
-HRESULT DirectoryStore::Add(const Entry& entry) {
+HRESULT DirectoryStore::Add(const Entry& entry) { return AddMany({entry}); }
+
+HRESULT DirectoryStore::AddMany(const std::vector<Entry>& entries) {
   std::lock_guard lock(mutex_);
-  const auto dn = Dn::Parse(entry.dn);
-  if (!dn || dn->empty()) return kStatusInvalidDn;
   Transaction tx(db_);
   if (FAILED(tx.status())) return tx.status();
+  for (const Entry& entry : entries) {
+    const HRESULT hr = AddOne(entry);
+    if (FAILED(hr)) return hr;
+  }
+  return tx.Commit();
+}
+
+HRESULT DirectoryStore::AddOne(const Entry& entry) {
+  const auto dn = Dn::Parse(entry.dn);
+  if (!dn || dn->empty()) return kStatusInvalidDn;
   StoredObject existing, parent;
   HRESULT hr = FindObject(*dn, &existing, false);
   if (hr != S_FALSE) return FAILED(hr) ? hr : kStatusObjectExists;
@@ -666,9 +677,7 @@ HRESULT DirectoryStore::Add(const Entry& entry) {
   object.parent = parent.id;
   hr = CheckAccountNameUnique(object);
   if (FAILED(hr)) return hr;
-  hr = InsertObject(&object, *dn);
-  if (FAILED(hr)) return hr;
-  return tx.Commit();
+  return InsertObject(&object, *dn);
 }
 
 HRESULT DirectoryStore::Modify(std::string_view dn_text, const std::vector<Modification>& mods) {
@@ -770,11 +779,11 @@ HRESULT DirectoryStore::Delete(std::string_view dn_text) {
   if (hr != S_OK) return FAILED(hr) ? hr : kStatusNoSuchObject;
   if (HasChildren(object.id)) return kStatusNotLeaf;
   if (object.parent == 0) return kStatusUnwilling;  // the domain object stays
-  Statement values(db_.handle(), "DELETE FROM attribute_values WHERE object = ?");
+  Statement values(db_, "DELETE FROM attribute_values WHERE object = ?");
   values.Bind(1, object.id);
   hr = values.Run();
   if (FAILED(hr)) return hr;
-  Statement row(db_.handle(), "DELETE FROM objects WHERE id = ?");
+  Statement row(db_, "DELETE FROM objects WHERE id = ?");
   row.Bind(1, object.id);
   hr = row.Run();
   if (FAILED(hr)) return hr;
@@ -844,7 +853,7 @@ HRESULT DirectoryStore::Import(const Entry& entry, std::string* error) {
 std::optional<std::vector<std::int64_t>> DirectoryStore::Candidates(const Filter& filter) {
   FilterMatcher matcher(schema_, domain_dn_);
   auto lookup = [&](const char* sql, auto bind) -> std::optional<std::vector<std::int64_t>> {
-    Statement st(db_.handle(), sql);
+    Statement st(db_, sql);
     bind(st);
     std::vector<std::int64_t> ids;
     while (st.Step()) ids.push_back(st.Int(0));
@@ -916,7 +925,7 @@ HRESULT DirectoryStore::ScanAll(const Dn& base, const Filter& filter, std::size_
   const std::string base_key = base.Key();
   std::unordered_map<std::int64_t, bool> in_scope;
   {
-    Statement st(db_.handle(), "SELECT id, dn_key FROM objects");
+    Statement st(db_, "SELECT id, dn_key FROM objects");
     while (st.Step()) {
       const std::string key = st.Text(1);
       const bool under = key.size() >= base_key.size() &&
@@ -926,7 +935,7 @@ HRESULT DirectoryStore::ScanAll(const Dn& base, const Filter& filter, std::size_
     }
     if (FAILED(st.status())) return st.status();
   }
-  Statement st(db_.handle(),
+  Statement st(db_,
                "SELECT object, attribute, position, value FROM attribute_values ORDER BY object");
   StoredObject current;
   std::vector<std::pair<std::int64_t, std::pair<std::string, std::string>>> rows;
@@ -973,7 +982,7 @@ HRESULT DirectoryStore::Search(const SearchRequest& request, std::vector<std::in
   } else {
     candidates = Candidates(request.filter);
     if (request.scope == Scope::kOneLevel) {
-      Statement st(db_.handle(), "SELECT id FROM objects WHERE parent = ? ORDER BY id");
+      Statement st(db_, "SELECT id FROM objects WHERE parent = ? ORDER BY id");
       st.Bind(1, base_object.id);
       std::vector<std::int64_t> children;
       while (st.Step()) children.push_back(st.Int(0));

@@ -44,6 +44,8 @@ class DirectoryStore {
 
   HRESULT Read(std::string_view dn, const std::vector<std::string>& attributes, Entry* out);
   HRESULT Add(const Entry& entry);
+  // Several entries in one transaction: all are added or none.
+  HRESULT AddMany(const std::vector<Entry>& entries);
   HRESULT Modify(std::string_view dn, const std::vector<Modification>& mods);
   HRESULT Delete(std::string_view dn);
   // The ids of the matching objects, in creation order; ERROR_DS_NO_SUCH_OBJECT for a missing
@@ -75,6 +77,7 @@ class DirectoryStore {
   HRESULT LoadAttributes(StoredObject* object);
   HRESULT WriteAttributes(const StoredObject& object);
   HRESULT InsertObject(StoredObject* object, const Dn& dn);
+  HRESULT AddOne(const Entry& entry);
   bool HasChildren(std::int64_t id);
 
   // Builds a new object from an entry: checks the class, the naming attribute and each value,

@@ -86,18 +86,25 @@ HRESULT EmbeddedBackend::Search(const SearchRequest& request,
 HRESULT OpenEmbeddedBackend(const ControllerConfig& controller, std::shared_ptr<Backend>* out) {
   if (!IsValidDnsDomainName(controller.domain)) return kStatusServerDown;
   const std::filesystem::path file = EmbeddedDirectoryFile(controller.domain);
+  // Stores stay open between binds (opening a file per bind would dominate its cost); files
+  // beyond the last few that nobody uses are closed.
   static std::mutex mutex;
-  static std::map<std::filesystem::path, std::weak_ptr<DirectoryStore>> open_stores;
+  static std::map<std::filesystem::path, std::shared_ptr<DirectoryStore>> open_stores;
+  constexpr std::size_t kKeptOpen = 8;
   std::lock_guard lock(mutex);
-  std::shared_ptr<DirectoryStore> store = open_stores[file].lock();
+  std::shared_ptr<DirectoryStore>& store = open_stores[file];
   std::error_code ec;
   if (store && !std::filesystem::exists(file, ec)) store.reset();  // removed underneath us
   if (!store) {
     const HRESULT hr = DirectoryStore::Open(file, &store);
-    if (FAILED(hr)) return hr;
-    open_stores[file] = store;
+    if (FAILED(hr)) {
+      open_stores.erase(file);
+      return hr;
+    }
+    for (auto it = open_stores.begin(); open_stores.size() > kKeptOpen && it != open_stores.end();)
+      it = it->first != file && it->second.use_count() == 1 ? open_stores.erase(it) : std::next(it);
   }
-  *out = std::make_shared<EmbeddedBackend>(std::move(store), controller);
+  *out = std::make_shared<EmbeddedBackend>(store, controller);
   return S_OK;
 }
 

@@ -37,13 +37,38 @@ Statement::Statement(sqlite3* db, const char* sql) {
   status_ = StatusFromSqlite(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr));
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::Statement(Database& db, const char* sql) {
+  sqlite3_stmt*& cached = db.cache_[sql];
+  if (cached && !sqlite3_stmt_busy(cached)) {
+    stmt_ = cached;
+    cached_ = true;
+    return;
+  }
+  status_ = StatusFromSqlite(sqlite3_prepare_v2(db.db_, sql, -1, &stmt_, nullptr));
+  if (!cached && stmt_) {
+    cached = stmt_;
+    cached_ = true;
+  }
+}
+
+Statement::~Statement() { Release(); }
+
+void Statement::Release() {
+  if (cached_) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  } else {
+    sqlite3_finalize(stmt_);
+  }
+  stmt_ = nullptr;
+}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
-    sqlite3_finalize(stmt_);
+    Release();
     stmt_ = other.stmt_;
     status_ = other.status_;
+    cached_ = other.cached_;
     other.stmt_ = nullptr;
   }
   return *this;
@@ -107,7 +132,10 @@ bool Statement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
 
 HRESULT Database::Open(const std::filesystem::path& file, bool create) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);

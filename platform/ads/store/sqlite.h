@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/base/status.h"
 
@@ -16,12 +17,18 @@ namespace plat::ads::store {
 // The status code of an SQLite result code.
 HRESULT StatusFromSqlite(int code);
 
+class Database;
+
 class Statement {
  public:
   Statement() = default;
   Statement(sqlite3* db, const char* sql);
+  // A statement from the connection's cache of prepared statements (prepared afresh when the
+  // cached one is still in use); it is reset, not finalised, when done.
+  Statement(Database& db, const char* sql);
   ~Statement();
-  Statement(Statement&& other) noexcept : stmt_(other.stmt_), status_(other.status_) {
+  Statement(Statement&& other) noexcept
+      : stmt_(other.stmt_), status_(other.status_), cached_(other.cached_) {
     other.stmt_ = nullptr;
   }
   Statement& operator=(Statement&& other) noexcept;
@@ -46,8 +53,11 @@ class Statement {
   bool IsNull(int column) const;
 
  private:
+  void Release();
+
   sqlite3_stmt* stmt_ = nullptr;
   HRESULT status_ = S_OK;
+  bool cached_ = false;
 };
 
 class Database {
@@ -65,7 +75,9 @@ class Database {
   sqlite3* handle() const { return db_; }
 
  private:
+  friend class Statement;
   sqlite3* db_ = nullptr;
+  std::unordered_map<const char*, sqlite3_stmt*> cache_;  // keyed by the SQL constant
 };
 
 class Transaction {
@@ -79,6 +91,19 @@ class Transaction {
   Database& db_;
   HRESULT status_;
   bool open_ = false;
+};
+
+// A read that sees one state of the file and takes its lock once.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Database& db) : db_(db), open_(SUCCEEDED(db.Exec("BEGIN"))) {}
+  ~ReadTransaction() {
+    if (open_) db_.Exec("COMMIT");
+  }
+
+ private:
+  Database& db_;
+  bool open_;
 };
 
 }  // namespace plat::ads::store
