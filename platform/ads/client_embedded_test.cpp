@@ -16,6 +16,7 @@ class EmbeddedDomain : public ConformanceDomain {
   }
   std::string server() const override { return "DC1"; }
   std::string dns_name() const override { return "corp.example"; }
+  std::string flat_name() const override { return "CORP"; }
 
  private:
   nimba::test::ScopedNimbaHome home_;

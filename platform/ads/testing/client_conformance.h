@@ -18,6 +18,8 @@
 #include "platform/ads/bind.h"
 #include "platform/ads/core/ads_status.h"
 #include "platform/ads/core/dn.h"
+#include "platform/ads/directory_account_resolver.h"
+#include "platform/ads/security_view.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 
@@ -28,6 +30,7 @@ class ConformanceDomain {
   virtual ~ConformanceDomain() = default;
   virtual std::string server() const = 0;    // a controller name, e.g. "DC1"
   virtual std::string dns_name() const = 0;  // e.g. "corp.example"
+  virtual std::string flat_name() const = 0;  // e.g. "CORP"
 };
 
 struct ConformanceBackend {
@@ -469,6 +472,94 @@ TEST_P(ClientConformance, UserTextIsEscapedIntoNamesAndFilters) {
   EXPECT_EQ(names, std::vector<std::string>{Utf16ToUtf8(hostile)});
   ASSERT_EQ(Names(u"(ou=" + EscapeFilterValue(u"*") + u")", &names), S_OK);
   EXPECT_TRUE(names.empty());
+}
+
+TEST_P(ClientConformance, SecurityDescriptorThroughTheAceView) {
+  auto ou = Make(u"organizationalUnit", "OU=Guarded");
+  std::shared_ptr<DirectoryObject> object;
+  ASSERT_EQ(Bind(Path("OU=Guarded," + sandbox_dn_), &object), S_OK);
+  std::unique_ptr<SecurityDescriptorView> view;
+  ASSERT_EQ(SecurityDescriptorView::Read(*object, &view), S_OK);
+  ASSERT_FALSE(view->Dacl().empty());
+  bool authenticated_users = false;
+  for (const AceEntry& ace : view->Dacl())
+    if (ToUpper(ace.trustee) == u"NT AUTHORITY\\AUTHENTICATED USERS") authenticated_users = true;
+  EXPECT_TRUE(authenticated_users);
+
+  // A filter's pair of ACEs, as the console adds them: Read, and "Apply Group Policy".
+  const std::u16string admins = W(domain_->flat_name()) + u"\\Domain Admins";
+  const AceEntry read{admins, 0x20014, 0, 0, 0, u"", u""};
+  const AceEntry apply{admins, 0x100, 5, 0x10, 1, u"{EDACFD8F-FFB3-11D1-B41D-00A0C968F939}", u""};
+  const AceEntry unresolved{u"S-1-5-21-1-2-3-4242", 0x20014, 0, 0, 0, u"", u""};
+  ASSERT_EQ(view->AddAce(read), S_OK);
+  ASSERT_EQ(view->AddAce(apply), S_OK);
+  ASSERT_EQ(view->AddAce(unresolved), S_OK);
+  EXPECT_EQ(view->AddAce({u"CORP\\no such account", 1, 0, 0, 0, u"", u""}),
+            HresultFromWin32(ERROR_NONE_MAPPED));
+  EXPECT_EQ(view->AddAce({admins, 0x100, 5, 0, 1, u"{not a guid}", u""}), E_INVALIDARG);
+  ASSERT_EQ(view->Store(*object), S_OK);
+  ASSERT_EQ(object->SetInfo(), S_OK);
+
+  std::shared_ptr<DirectoryObject> again;
+  ASSERT_EQ(Bind(object->AdsPath(), &again), S_OK);
+  ASSERT_EQ(SecurityDescriptorView::Read(*again, &view), S_OK);
+  const auto& dacl = view->Dacl();
+  ASSERT_GE(dacl.size(), 3u);
+  EXPECT_EQ(dacl[dacl.size() - 3], read);
+  EXPECT_EQ(dacl[dacl.size() - 2], apply);
+  EXPECT_EQ(dacl.back(), unresolved);  // no account: the SID's own text
+
+  const std::size_t before = dacl.size();
+  ASSERT_EQ(view->RemoveAce(apply), S_OK);
+  EXPECT_EQ(view->RemoveAce(apply), HresultFromWin32(ERROR_NOT_FOUND));
+  ASSERT_EQ(view->Store(*again), S_OK);
+  ASSERT_EQ(again->SetInfo(), S_OK);
+  ASSERT_EQ(Bind(object->AdsPath(), &again), S_OK);
+  ASSERT_EQ(SecurityDescriptorView::Read(*again, &view), S_OK);
+  EXPECT_EQ(view->Dacl().size(), before - 1);
+}
+
+TEST_P(ClientConformance, AccountLookupBothWays) {
+  Make(u"user", "CN=Carol", {{u"sAMAccountName", Value(u"carol")}});
+  Make(u"group", "CN=Editors", {{u"sAMAccountName", Value(u"editors")}});
+  Make(u"group", "CN=Locals", {{u"sAMAccountName", Value(u"locals")},
+                               {u"groupType", Value(std::int32_t{static_cast<std::int32_t>(0x80000004)})}});
+  Make(u"computer", "CN=WS02", {{u"sAMAccountName", Value(u"WS02$")}});
+  const std::string flat = domain_->flat_name();
+  DirectoryAccountResolver resolver;
+  struct Case {
+    std::string name;
+    sec::SidKind kind;
+    std::string text;  // the trustee text it comes back as
+  };
+  const Case cases[] = {
+      {flat + "\\carol", sec::SidKind::kUser, flat + "\\carol"},
+      {"carol", sec::SidKind::kUser, flat + "\\carol"},
+      {"editors", sec::SidKind::kGroup, flat + "\\editors"},
+      {"locals", sec::SidKind::kAlias, flat + "\\locals"},
+      {"WS02$", sec::SidKind::kComputer, flat + "\\WS02$"},
+      {"Domain Admins", sec::SidKind::kGroup, flat + "\\Domain Admins"},
+      {"Authenticated Users", sec::SidKind::kWellKnownGroup, "NT AUTHORITY\\Authenticated Users"},
+      {"Everyone", sec::SidKind::kWellKnownGroup, "Everyone"},
+      {"BUILTIN\\Administrators", sec::SidKind::kAlias, "BUILTIN\\Administrators"},
+  };
+  for (const Case& c : cases) {
+    sec::Account account;
+    ASSERT_EQ(resolver.LookupName(domain_->server(), c.name, &account), S_OK) << c.name;
+    EXPECT_EQ(account.kind, c.kind) << c.name;
+    sec::Account back;
+    ASSERT_EQ(resolver.LookupSid(domain_->server(), account.sid, &back), S_OK) << c.name;
+    EXPECT_EQ(sec::TrusteeText(back), c.text) << c.name;
+    EXPECT_EQ(back.sid, account.sid) << c.name;
+  }
+  sec::Account account;
+  EXPECT_EQ(resolver.LookupName(domain_->server(), "nobody-at-all", &account),
+            HresultFromWin32(ERROR_NONE_MAPPED));
+  EXPECT_EQ(resolver.LookupName(domain_->server(), "OTHER\\carol", &account),
+            HresultFromWin32(ERROR_NONE_MAPPED));
+  EXPECT_EQ(resolver.LookupSid(domain_->server(), *sec::Sid::Parse("S-1-5-21-9-9-9-9"), &account),
+            HresultFromWin32(ERROR_NONE_MAPPED));
+  EXPECT_EQ(resolver.LookupName("NO-SUCH-CONTROLLER", "carol", &account), kStatusServerDown);
 }
 
 }  // namespace plat::ads::testing
