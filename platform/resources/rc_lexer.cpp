@@ -1,6 +1,7 @@
 #include "platform/resources/rc_lexer.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "platform/resources/utf8.h"
 
@@ -124,8 +125,9 @@ Token RcLexer::Next() {
     t.text = std::string(1, static_cast<char>(Get()));
     return t;
   }
-  std::string shown = c >= 32 && c < 127 ? std::string(1, static_cast<char>(c))
-                                         : "\\x" + std::to_string(c);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c & 0xFF));
+  std::string shown = c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : std::string(hex);
   plat::res::Fail(file_, line_, "unexpected character '" + shown + "'");
 }
 

@@ -31,6 +31,8 @@ const BadScript kBadScripts[] = {
      "unknown keyword 'MENUITEMX' in a menu"},
     {"unknown dialog statement", "1 DIALOG 0,0,9,9\nCOLOR 3\nBEGIN\nEND\n", "test.rc", 2, "unknown keyword 'COLOR'"},
     {"unterminated string", "STRINGTABLE\nBEGIN\n  1 \"abc\nEND\n", "test.rc", 3, "unterminated string"},
+    {"stray character", "1 DIALOG 0,0,9,9\nBEGIN\n  @\nEND\n", "test.rc", 3, "unexpected character '@'"},
+    {"stray byte", "\n\xC3\n", "test.rc", 2, "unexpected character '\\xC3'"},
     {"unterminated comment", "/* open\n\n1 MENU BEGIN END\n", "test.rc", 1, "unterminated comment"},
     {"missing file", "\n\n1 BITMAP \"nope.bmp\"\n", "test.rc", 3, "cannot open file 'nope.bmp'"},
     {"missing include", "#include \"nope.h\"\n", "test.rc", 1, "cannot open include file 'nope.h'"},
