@@ -24,9 +24,10 @@
 //    those copies again and inherits afresh.
 //  - A NULL DACL (or, when writing, a descriptor without one) lets everyone in; unprotected, it
 //    counts as no explicit ACEs and whatever the folder passes down is still inherited.
-//  - New files and folders (file_ops.h) store nothing and inherit. CopyFile and MoveFile across
-//    file systems make a new file, which inherits at its new place as a copy does on the
+//  - New files and folders (file_ops.h) store nothing and inherit. CopyFile (and MoveFile across
+//    file systems) makes a new file, which inherits at its new place as a copy does on the
 //    platform; CopyFileSecurity carries the source's own descriptor over when a caller wants it.
+//    A rename keeps the file's own descriptor, and it then inherits from its new folder.
 //  - Audit lists (security_info::kSacl) are not kept for files: ERROR_NOT_SUPPORTED.
 #include <cstdint>
 #include <string_view>
