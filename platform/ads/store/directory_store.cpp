@@ -100,6 +100,31 @@ void SetValue(std::vector<Attribute>& attributes, std::string name, std::string 
 }
 
 
+// Directory tools print some binary values as text (a GUID's string form, a SID's S-form, a
+// descriptor's SDDL); an import takes them back to the binary form the directory keeps.
+bool BinaryFromText(std::string_view name, Syntax syntax, const sec::DomainIdentity& domain,
+                    std::string* value) {
+  if (syntax == Syntax::kSid && value->size() > 2 && (*value)[0] == 'S' && (*value)[1] == '-') {
+    const auto sid = sec::Sid::Parse(*value);
+    if (!sid) return false;
+    const auto bytes = sid->ToBytes();
+    value->assign(bytes.begin(), bytes.end());
+  } else if (syntax == Syntax::kSecurityDescriptor && !value->empty() &&
+             std::string_view("OGDS").find((*value)[0]) != std::string_view::npos) {
+    sec::SecurityDescriptor sd;
+    std::vector<std::uint8_t> bytes;
+    if (FAILED(sec::ParseSddl(*value, &sd, &domain)) || FAILED(sd.ToBinary(&bytes))) return false;
+    value->assign(bytes.begin(), bytes.end());
+  } else if (syntax == Syntax::kOctetString && EqualsNoCase(name, "objectGUID") &&
+             value->size() == 36) {
+    const auto guid = Guid::Parse("{" + *value + "}");
+    if (!guid) return false;
+    const auto bytes = guid->ToBytes();
+    value->assign(bytes.begin(), bytes.end());
+  }
+  return true;
+}
+
 std::vector<std::int64_t> Intersect(const std::vector<std::int64_t>& a,
                                     const std::vector<std::int64_t>& b) {
   std::vector<std::int64_t> out;
@@ -542,12 +567,18 @@ HRESULT DirectoryStore::BuildObject(const Entry& entry, const Dn& dn, bool impor
     }
     if (info->system_only && !import)
       return Fail(error, info->name + " is maintained by the directory"), kStatusUnwilling;
-    HRESULT hr = CheckValues(*info, given.values, error);
+    std::vector<std::string> values = given.values;
+    if (import)
+      for (std::string& value : values)
+        if (!BinaryFromText(info->name, info->syntax, Identity(), &value))
+          return Fail(error, "\"" + value + "\" is not a valid value of " + info->name),
+                 HresultFromWin32(ERROR_DS_INVALID_ATTRIBUTE_SYNTAX);
+    HRESULT hr = CheckValues(*info, values, error);
     if (FAILED(hr)) return hr;
     if (ads::Attribute* existing = FindIn(out->attributes, info->name))
-      existing->values.insert(existing->values.end(), given.values.begin(), given.values.end());
+      existing->values.insert(existing->values.end(), values.begin(), values.end());
     else
-      out->attributes.push_back({info->name, given.values, {}});
+      out->attributes.push_back({info->name, std::move(values), {}});
   }
 
   // What the directory maintains.
@@ -812,6 +843,18 @@ HRESULT DirectoryStore::Import(const Entry& entry, std::string* error) {
       return Fail(error, "the parent of " + entry.dn + " does not exist"),
              FAILED(hr) ? hr : kStatusNoSuchObject;
   }
+  // The domain object brings the domain's SID: set it first, so the descriptors of this and
+  // later entries resolve the domain's aliases (DA, DU, ...) against it.
+  if (replace && existing.parent == 0)
+    if (const ads::Attribute* sid_attr = entry.Find("objectSid"); sid_attr && !sid_attr->values.empty()) {
+      std::string value = sid_attr->values.front();
+      if (BinaryFromText("objectSid", Syntax::kSid, {}, &value))
+        if (const auto sid = sec::Sid::FromBytes(std::span(
+                reinterpret_cast<const std::uint8_t*>(value.data()), value.size()))) {
+          hr = SetMeta("domain_sid", sid->ToString());
+          if (FAILED(hr)) return hr;
+        }
+    }
   StoredObject object;
   hr = BuildObject(entry, *dn, true, &object, error);
   if (FAILED(hr)) return hr;

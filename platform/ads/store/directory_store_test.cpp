@@ -4,6 +4,7 @@
 
 #include "platform/ads/core/ads_status.h"
 #include "platform/ads/store/provision.h"
+#include "platform/base/guid.h"
 #include "platform/security/sddl.h"
 #include "tests/support/temp_dir.h"
 
@@ -190,6 +191,40 @@ TEST_F(DirectoryStoreTest, ImportKeepsIdentityTimestampsAndUnknownAttributes) {
   EXPECT_EQ(store_->Import({"CN=x,CN=Missing,DC=corp,DC=example", {{"objectClass", {"user"}, {}}}},
                            &error),
             kStatusNoSuchObject);
+}
+
+TEST_F(DirectoryStoreTest, ImportTakesTheTextFormsDirectoryToolsPrint) {
+  // As a controller's own tools print them: GUID and SID as text, the descriptor as SDDL.
+  const std::string domain_sid = store_->Identity().sid.ToString();
+  Entry entry{"CN=Printed,CN=Users,DC=corp,DC=example",
+              {{"objectClass", {"user"}, {}},
+               {"objectGUID", {"6ad3c5c8-0a1b-4c2d-9e8f-0123456789ab"}, {}},
+               {"objectSid", {domain_sid + "-4321"}, {}},
+               {"nTSecurityDescriptor", {"O:DAG:DAD:(A;;RPWP;;;DA)(A;;RC;;;AU)"}, {}}}};
+  std::string error;
+  ASSERT_EQ(store_->Import(entry, &error), S_OK) << error;
+  const Entry back = Read(entry.dn);
+  EXPECT_EQ(*back.First("objectGUID"),
+            [] { const auto b = Guid::Parse("{6AD3C5C8-0A1B-4C2D-9E8F-0123456789AB}")->ToBytes();
+                 return std::string(b.begin(), b.end()); }());
+  const auto sid_bytes = sec::Sid::Parse(domain_sid + "-4321")->ToBytes();
+  EXPECT_EQ(*back.First("objectSid"), std::string(sid_bytes.begin(), sid_bytes.end()));
+  const std::string& sd = *back.First("nTSecurityDescriptor");
+  sec::SecurityDescriptor parsed;
+  ASSERT_EQ(sec::SecurityDescriptor::FromBinary(
+                std::span(reinterpret_cast<const std::uint8_t*>(sd.data()), sd.size()), &parsed),
+            S_OK);
+  EXPECT_EQ(*parsed.owner, *store_->Identity().sid.WithRid(512));
+  // New accounts continue after the imported relative identifier.
+  ASSERT_EQ(AddUser("After"), S_OK);
+  const std::string after = *Read("CN=After,CN=Users,DC=corp,DC=example").First("objectSid");
+  EXPECT_EQ(sec::Sid::FromBytes(std::span(reinterpret_cast<const std::uint8_t*>(after.data()),
+                                          after.size()))->Rid(),
+            4322u);
+
+  Entry bad{"CN=Bad,CN=Users,DC=corp,DC=example",
+            {{"objectClass", {"user"}, {}}, {"objectSid", {"S-1-not-a-sid"}, {}}}};
+  EXPECT_EQ(store_->Import(bad, &error), HresultFromWin32(ERROR_DS_INVALID_ATTRIBUTE_SYNTAX));
 }
 
 TEST_F(DirectoryStoreTest, SearchesAgreeWithAndWithoutTheIndex) {
