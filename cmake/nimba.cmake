@@ -1,21 +1,37 @@
-# nimba_component(NAME <lib> [DEPS <targets>...] [TEST_DEPS <targets>...])
+# nimba_component(NAME <lib> [DEPS <targets>...] [TEST_DEPS <targets>...] [EXCLUDE <files>...])
 #
-# One folder, one static library: every *.cpp of the folder except *_test.cpp goes into the
-# library; the *_test.cpp files form the test program <lib>_tests, registered with CTest.
+# One folder, one library: every *.cpp of the folder except *_test.cpp (and the EXCLUDE files)
+# goes into the library; the *_test.cpp files form the test program <lib>_tests, registered
+# with CTest.
+#
+# The platform's libraries (folders under platform/) are shared libraries: like the system
+# libraries they stand in for, a process holds one copy of each, so the window system, the
+# registry and the display connection are the same for the console host and every module it
+# loads. The system's own libraries are static and go into the module that uses them.
 function(nimba_component)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(_exclude)
+  foreach(_f IN LISTS ARG_EXCLUDE)
+    list(APPEND _exclude ${CMAKE_CURRENT_SOURCE_DIR}/${_f})
+  endforeach()
+  set(_kind STATIC)
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${CMAKE_SOURCE_DIR}/platform/")
+    set(_kind SHARED)
+  endif()
   set(_src)
   set(_tests)
   foreach(_f IN LISTS _all)
-    if(_f MATCHES "_test\\.cpp$")
+    if(_f IN_LIST _exclude)
+      continue()
+    elseif(_f MATCHES "_test\\.cpp$")
       list(APPEND _tests ${_f})
     else()
       list(APPEND _src ${_f})
     endif()
   endforeach()
   if(_src)
-    add_library(${ARG_NAME} STATIC ${_src})
+    add_library(${ARG_NAME} ${_kind} ${_src})
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   else()
     # A folder of headers only (or one whose sources are still being written).

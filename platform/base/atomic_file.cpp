@@ -1,9 +1,12 @@
 #include "platform/base/atomic_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/base/status.h"
@@ -23,18 +26,41 @@ std::uint32_t WriteAll(int fd, std::string_view bytes) {
   return ERROR_SUCCESS;
 }
 
+// Carries the replaced file's user attributes (its own security descriptor among them) over to
+// the new content, so replacing a file never loosens who may read it.
+std::uint32_t CopyUserAttributes(const char* from, int to_fd) {
+  ssize_t size = ::listxattr(from, nullptr, 0);
+  if (size <= 0) return ERROR_SUCCESS;  // none, or a file system without attributes
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = ::listxattr(from, names.data(), names.size());
+  if (size < 0) return Win32FromErrno(errno);
+  for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+    if (std::strncmp(name, "user.", 5) != 0) continue;
+    ssize_t length = ::getxattr(from, name, nullptr, 0);
+    if (length < 0) return Win32FromErrno(errno);
+    std::vector<char> value(static_cast<std::size_t>(length));
+    length = ::getxattr(from, name, value.data(), value.size());
+    if (length < 0) return Win32FromErrno(errno);
+    if (::fsetxattr(to_fd, name, value.data(), static_cast<std::size_t>(length), 0) != 0)
+      return Win32FromErrno(errno);
+  }
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 std::uint32_t WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                   unsigned new_file_mode) {
   mode_t mode = static_cast<mode_t>(new_file_mode);
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  const bool replacing = ::stat(target.c_str(), &st) == 0;
+  if (replacing) mode = st.st_mode & 07777;
 
   std::string temp = target.string() + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return Win32FromErrno(errno);
   std::uint32_t error = WriteAll(fd, bytes);
+  if (error == ERROR_SUCCESS && replacing) error = CopyUserAttributes(target.c_str(), fd);
   if (error == ERROR_SUCCESS && ::fchmod(fd, mode) != 0) error = Win32FromErrno(errno);
   if (error == ERROR_SUCCESS && ::fsync(fd) != 0) error = Win32FromErrno(errno);
   if (::close(fd) != 0 && error == ERROR_SUCCESS) error = Win32FromErrno(errno);

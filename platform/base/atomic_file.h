@@ -8,8 +8,8 @@
 namespace plat {
 
 // Returns a Win32 error number (0 on success). On failure the old file is untouched.
-// The new file keeps the permission bits of the file it replaces (0644 for a new file,
-// or `new_file_mode` when given).
+// The new file keeps the permission bits and the user extended attributes (where file security
+// keeps a file's own descriptor) of the file it replaces; a new file gets `new_file_mode`.
 std::uint32_t WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                   unsigned new_file_mode = 0644);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/base/state.h"
@@ -22,6 +23,17 @@ TEST(WriteFileAtomically, ReplacesContentAndKeepsMode) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // No temporary files are left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(WriteFileAtomically, KeepsUserAttributesOfTheReplacedFile) {
+  nimba::test::TempDir dir;
+  auto file = dir.Write("gpt.ini", "old");
+  if (::setxattr(file.c_str(), "user.nimba.sd", "\1\2\3", 3, 0) != 0)
+    GTEST_SKIP() << "no extended attributes on this file system";
+  ASSERT_EQ(WriteFileAtomically(file, "new"), ERROR_SUCCESS);
+  char value[8];
+  ASSERT_EQ(::getxattr(file.c_str(), "user.nimba.sd", value, sizeof value), 3);
+  EXPECT_EQ(std::string(value, 3), "\1\2\3");
 }
 
 TEST(WriteFileAtomically, FailureLeavesOldFile) {

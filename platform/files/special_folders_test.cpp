@@ -23,11 +23,17 @@ TEST(SpecialFolders, LiveUnderTheStateFolderAndAreCreatedOnDemand) {
   EXPECT_TRUE(fs::is_directory(system));
 }
 
+void FunctionOfThisProgram() {}
+
 TEST(SpecialFolders, ModulePathIsTheFileHoldingTheAddress) {
   std::string path;
-  ASSERT_EQ(GetModuleFilePath(reinterpret_cast<const void*>(&GetTempFolder), &path),
+  ASSERT_EQ(GetModuleFilePath(reinterpret_cast<const void*>(&FunctionOfThisProgram), &path),
             ERROR_SUCCESS);
   EXPECT_EQ(fs::path(path), fs::canonical("/proc/self/exe"));
+  // The files library is a shared library of its own.
+  ASSERT_EQ(GetModuleFilePath(reinterpret_cast<const void*>(&GetTempFolder), &path),
+            ERROR_SUCCESS);
+  EXPECT_EQ(fs::path(path).filename(), "libplat_files.so");
   EXPECT_EQ(GetModuleFilePath(nullptr, &path), ERROR_MOD_NOT_FOUND);
 }
 
