@@ -33,6 +33,13 @@ std::unique_ptr<Window> MakeControl(std::string_view class_name) {
   return std::make_unique<Window>(WindowKind::kUnknown, std::string(class_name));
 }
 
+Hwnd AddControl(Hwnd parent, const res::DialogControl& line) {
+  auto control = MakeControl(line.class_name);
+  control->Init(line.id == 0xFFFFFFFFu ? kStaticId : line.id, line.style, line.ex_style,
+                Rect{line.x, line.y, line.cx, line.cy}, line.text);
+  return WindowSystem::Get().Add(std::move(control), parent, kNoWindow);
+}
+
 Hwnd BuildDialog(const res::DialogTemplate& dialog, std::uint32_t template_id, Hwnd parent,
                  Hwnd owner, MessageMap* handler) {
   WindowSystem& ws = WindowSystem::Get();
@@ -48,14 +55,11 @@ Hwnd BuildDialog(const res::DialogTemplate& dialog, std::uint32_t template_id, H
 
   std::uint32_t default_id = 0;
   for (const res::DialogControl& c : dialog.controls) {
-    auto control = MakeControl(c.class_name);
-    control->Init(c.id == 0xFFFFFFFFu ? kStaticId : c.id, c.style, c.ex_style,
-                  Rect{c.x, c.y, c.cx, c.cy}, c.text);
-    if (control->kind() == WindowKind::kButton && default_id == 0 &&
+    const Hwnd control = AddControl(h, c);
+    if (default_id == 0 && ws.Find(control)->kind() == WindowKind::kButton &&
         (c.style & 0xF) == res::style::kBsDefPushButton) {
       default_id = c.id;
     }
-    ws.Add(std::move(control), h, kNoWindow);
   }
   if (Window* w = ws.Find(h)) w->SetDefaultId(default_id);
   return h;

@@ -14,6 +14,10 @@ namespace plat::ui {
 // does not know becomes a window of kind kUnknown that keeps its class name and text.
 std::unique_ptr<Window> MakeControl(std::string_view class_name);
 
+// Adds a control, as a template line describes it, to an existing window (a dialog, or a
+// frame the program lays out itself). Returns its handle, kNoWindow when the parent is gone.
+Hwnd AddControl(Hwnd parent, const res::DialogControl& line);
+
 // Adds the dialog window and its controls to the window system, attached to 'handler'.
 // A page inside a property sheet passes the sheet as parent; a top-level dialog its owner.
 // Returns the dialog's handle (kNoWindow when the parent does not exist).
