@@ -28,7 +28,7 @@
 #define IMAGE_GPO_LINK 7
 #define IMAGE_FILTERS 8
 #define IMAGE_SETTINGS 9
-#define IMAGE_USER 10             // a filter entry of state s has the image IMAGE_USER + s
+#define IMAGE_USER 10             // accounts: IMAGE_USER + a filter entry's state (0 to 4)
 #define IMAGE_GROUP 11
 #define IMAGE_COMPUTER 12
 #define IMAGE_DELEGATED_USER 13
@@ -93,7 +93,7 @@
 // ---------------------------------------------------------------------------------------------
 // Strings
 
-#define IDS_DESCRIPTION 105      // the About object's description, also the About class's
+#define IDS_DESCRIPTION 105      // the snap-in's description (About object, About class)
 #define IDS_PROVIDER 106
 #define IDS_VERSION 107
 #define IDS_BACKUP_TITLE 108     // backup dialog: window title in backup mode

@@ -2,8 +2,9 @@
 """Draws the VEVuzad module's artwork and writes the files the resource script names.
 
 Every picture is drawn from simple shapes on a 16-unit grid, so one drawing serves both the
-16- and the 32-pixel image. The look is the classic 16-colour one; RGB(0,128,128) (teal) is
-the mask colour of the image strips and the transparent colour of icons and GIFs.
+16- and the 32-pixel image; where shapes come out muddy at 16 pixels, the small image is pixel
+art instead. The look is the classic 16-colour one; RGB(0,128,128) (teal) is the mask colour
+of the image strips and the transparent colour of icons and GIFs.
 
 Only the standard library is used (zlib and struct write PNG, GIF, ICO and AVI). The generated
 files are committed, so building never runs this script; run it after changing a drawing:
@@ -444,10 +445,6 @@ def draw_task_news(c):
     c.paint(box(8.6, 12.6, 13.5, 13.4), RED)
 
 
-def draw_task_product(c):
-    draw_information(c)
-
-
 def draw_task_features(c):
     c.paint(box(1.5, 1, 14.5, 15), WHITE, BLACK)
     for y in (3, 7, 11):
@@ -456,10 +453,6 @@ def draw_task_features(c):
 
 
 def draw_task_overview(c):
-    draw_org_chart_large(c)
-
-
-def draw_org_chart_large(c):
     c.paint(union(box(7.5, 5, 8.5, 8), box(2.5, 7.5, 13.5, 8.5), box(2.5, 8, 3.5, 10),
                   box(12.5, 8, 13.5, 10), box(7.5, 8, 8.5, 10)), BLACK)
     c.paint(box(5, 1, 11, 5), BLUE, NAVY)
@@ -512,7 +505,7 @@ TASK_IMAGES = {
     "task_backup.gif": draw_task_backup,
     "task_restore.gif": draw_task_restore,
     "task_news.gif": draw_task_news,
-    "task_product.gif": draw_task_product,
+    "task_product.gif": draw_information,
     "task_features.gif": draw_task_features,
     "task_overview.gif": draw_task_overview,
     "task_support.gif": draw_task_support,
@@ -546,23 +539,23 @@ def strip(drawings, size):
 # File formats.
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
 def png(pixels):
     """A 4-bit palette PNG."""
     height, width = len(pixels), len(pixels[0])
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
     raw = bytearray()
     for row in pixels:
         raw.append(0)  # no filter
         padded = row + [0] * (len(row) % 2)
         raw.extend((padded[i] << 4) | padded[i + 1] for i in range(0, len(padded), 2))
     out = b"\x89PNG\r\n\x1a\n"
-    out += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 4, 3, 0, 0, 0))
-    out += chunk(b"PLTE", bytes(v for rgb in PALETTE for v in rgb))
-    out += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    out += chunk(b"IEND", b"")
+    out += png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 4, 3, 0, 0, 0))
+    out += png_chunk(b"PLTE", bytes(v for rgb in PALETTE for v in rgb))
+    out += png_chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    out += png_chunk(b"IEND", b"")
     return out
 
 
@@ -733,13 +726,9 @@ def write_preview(pixels, path, zoom=8):
         line = bytes(v for c in row for v in PALETTE[c] * zoom)
         for _ in range(zoom):
             raw += b"\0" + line
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
     path.write_bytes(b"\x89PNG\r\n\x1a\n" +
-                     chunk(b"IHDR", struct.pack(">IIBBBBB", width * zoom, height * zoom, 8, 2, 0, 0, 0)) +
-                     chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+                     png_chunk(b"IHDR", struct.pack(">IIBBBBB", width * zoom, height * zoom, 8, 2, 0, 0, 0)) +
+                     png_chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + png_chunk(b"IEND", b""))
 
 
 def main(argv):
