@@ -1,5 +1,6 @@
 #include "platform/ui/dialog.h"
 
+#include "platform/resources/loader.h"
 #include "platform/ui/animation_control.h"
 #include "platform/ui/button_control.h"
 #include "platform/ui/combo_box_control.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/list_box_control.h"
 #include "platform/ui/list_view_control.h"
 #include "platform/ui/static_control.h"
-#include "platform/ui/template_loader.h"
 #include "platform/ui/tree_view_control.h"
 #include "platform/ui/web_view_control.h"
 
@@ -18,9 +18,9 @@ namespace plat::ui {
 Dialog::Dialog(res::DialogTemplate dialog, std::uint32_t template_id)
     : template_(std::move(dialog)), template_id_(template_id) {}
 
-Dialog::Dialog(std::string module, res::ResourceId id)
+Dialog::Dialog(res::Module module, res::ResourceRef id)
     : module_(std::move(module)), resource_(std::move(id)) {
-  if (const auto* number = std::get_if<std::uint32_t>(&resource_)) template_id_ = *number;
+  if (const auto* number = std::get_if<std::uint32_t>(&resource_.id())) template_id_ = *number;
 }
 
 Dialog::~Dialog() {
@@ -32,7 +32,10 @@ Dialog::~Dialog() {
 }
 
 const res::DialogTemplate* Dialog::Template() {
-  if (!template_) template_ = LoadDialogTemplate(module_, resource_);
+  if (!template_) {
+    res::DialogTemplate loaded;
+    if (SUCCEEDED(res::LoadDialog(module_, resource_, &loaded))) template_ = std::move(loaded);
+  }
   return template_ ? &*template_ : nullptr;
 }
 

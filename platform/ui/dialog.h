@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/resources/module.h"
 #include "platform/resources/resource_types.h"
 #include "platform/ui/message_map.h"
 #include "platform/ui/types.h"
@@ -39,8 +40,9 @@ class Dialog : public MessageMap {
   // A template given as a value; 'template_id' is its resource number (automation finds
   // windows by it).
   explicit Dialog(res::DialogTemplate dialog, std::uint32_t template_id = 0);
-  // A template of a module, read through the template loader when the dialog is created.
-  Dialog(std::string module, res::ResourceId id);
+  // A dialog resource of a module, loaded when the dialog is created (a module without it
+  // makes DoModal fail with kModalFailed).
+  Dialog(res::Module module, res::ResourceRef id);
   ~Dialog() override;
 
   // Runs the dialog modally, owned by 'owner' (disabled meanwhile). Returns the EndDialog
@@ -100,8 +102,8 @@ class Dialog : public MessageMap {
   bool Build(Hwnd parent, Hwnd owner);
 
   std::optional<res::DialogTemplate> template_;
-  std::string module_;
-  res::ResourceId resource_;
+  res::Module module_;
+  res::ResourceRef resource_{0u};
   std::uint32_t template_id_ = 0;
   Hwnd hwnd_ = kNoWindow;
 };

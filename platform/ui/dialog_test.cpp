@@ -9,7 +9,6 @@
 #include "platform/ui/edit_control.h"
 #include "platform/ui/list_box_control.h"
 #include "platform/ui/list_view_control.h"
-#include "platform/ui/template_loader.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace plat::ui {
@@ -210,22 +209,28 @@ TEST_F(DialogTest, NextItemFollowsTabStopsAndWraps) {
   EXPECT_EQ(dlg.NextItem(edit), cancel) << "disabled controls are skipped";
 }
 
-TEST_F(DialogTest, TemplatesComeFromTheLoaderByModuleAndId) {
-  auto previous = SetDialogTemplateLoader(
-      [](std::string_view module, const res::ResourceId& id) -> std::optional<res::DialogTemplate> {
-        if (module == "VEVuzad" && id == res::ResourceId{1000u}) return SmallTemplate("Loaded");
-        return std::nullopt;
-      });
-  Dialog loaded("VEVuzad", 1000u);
+TEST_F(DialogTest, TemplatesComeFromTheModulesResources) {
+  struct NewPolicy : Dialog {
+    NewPolicy() : Dialog(res::MainModule(), 1000) { OnClicked(kIdOk, &NewPolicy::OnOk); }
+    void OnOk() {
+      name = ItemText(206);
+      EndDialog(kIdOk);
+    }
+    std::string name;
+  } loaded;
   ui.Once(WindowMatch::Template(1000), [](WindowDriver& w) {
-    EXPECT_EQ(w.Title(), "Loaded");
-    w.Click(kIdOk);
+    EXPECT_EQ(w.Title(), "New Group Policy");
+    EXPECT_EQ(w.Control(kStaticId).Text(), "Enter Policy Name:");
+    EXPECT_TRUE(w.Type(206, "Sales Policy"));
+    EXPECT_TRUE(w.PressKey(key::kEnter));
   });
   EXPECT_EQ(loaded.DoModal(), kIdOk);
+  EXPECT_EQ(loaded.name, "Sales Policy");
 
-  Dialog missing("VEVuzad", 9999u);
+  Dialog missing(res::MainModule(), 9999);
   EXPECT_EQ(missing.DoModal(), kModalFailed);
-  SetDialogTemplateLoader(previous);
+  Dialog no_module(res::Module(), 1000);
+  EXPECT_EQ(no_module.DoModal(), kModalFailed);
 }
 
 TEST_F(DialogTest, ModelessDialogGoesWithItsObject) {

@@ -16,8 +16,16 @@ namespace fs = std::filesystem;
 
 res::DialogControl Line(std::uint32_t id, const char* cls, std::string text, std::uint32_t style,
                         std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
-  return res::DialogControl{id, cls, std::move(text), st::kChild | st::kVisible | style, 0,
-                            x, y, cx, cy};
+  res::DialogControl line;
+  line.id = id;
+  line.class_name = cls;
+  line.text = std::move(text);
+  line.style = st::kChild | st::kVisible | style;
+  line.x = x;
+  line.y = y;
+  line.cx = cx;
+  line.cy = cy;
+  return line;
 }
 
 res::DialogTemplate BrowserTemplate(const std::string& title) {

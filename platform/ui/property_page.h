@@ -27,7 +27,7 @@ class PropertyPage : public Dialog {
  public:
   // 'title' is the tab's text; empty takes the template's caption.
   PropertyPage(res::DialogTemplate dialog, std::uint32_t template_id, std::string title = {});
-  PropertyPage(std::string module, res::ResourceId id, std::string title = {});
+  PropertyPage(res::Module module, res::ResourceRef id, std::string title = {});
 
   std::string title();
   PropertySheet* sheet() const { return sheet_; }

@@ -13,7 +13,7 @@ PropertyPage::PropertyPage(res::DialogTemplate dialog, std::uint32_t template_id
                            std::string title)
     : Dialog(std::move(dialog), template_id), title_(std::move(title)) {}
 
-PropertyPage::PropertyPage(std::string module, res::ResourceId id, std::string title)
+PropertyPage::PropertyPage(res::Module module, res::ResourceRef id, std::string title)
     : Dialog(std::move(module), std::move(id)), title_(std::move(title)) {}
 
 std::string PropertyPage::title() {

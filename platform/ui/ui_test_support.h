@@ -17,11 +17,23 @@ constexpr std::uint32_t kVisibleChild = st::kChild | st::kVisible;
 
 inline res::DialogControl TemplateLine(std::uint32_t id, const char* cls, const char* text,
                                   std::uint32_t style) {
-  return res::DialogControl{id, cls, text, kVisibleChild | style, 0, 0, 0, 50, 14};
+  res::DialogControl line;
+  line.id = id;
+  line.class_name = cls;
+  line.text = text;
+  line.style = kVisibleChild | style;
+  line.cx = 50;
+  line.cy = 14;
+  return line;
 }
 
 inline res::DialogControl Button(std::uint32_t id, const char* text, std::uint32_t style = 0) {
   return TemplateLine(id, cc::kButton, text, st::kTabStop | style);
+}
+
+inline res::DialogControl Hidden(res::DialogControl line) {
+  line.style &= ~st::kVisible;
+  return line;
 }
 
 // Ids of the sample dialog's controls.
@@ -81,7 +93,7 @@ inline res::DialogTemplate SampleTemplate(const char* caption = "Sample") {
       TemplateLine(kAnimation, cc::kAnimate, "", st::kAcsCenter),
       TemplateLine(kIcon, cc::kStatic, "#101", st::kSsIcon),
       Button(kDisabledButton, "&Disabled", st::kDisabled),
-      res::DialogControl{kHiddenButton, cc::kButton, "&Hidden", st::kChild | st::kTabStop, 0, 0, 0, 50, 14},
+      Hidden(Button(kHiddenButton, "&Hidden")),
       Button(kAction, "&Action"),
       Button(kIdOk, "OK", st::kBsDefPushButton),
       Button(kIdCancel, "Cancel"),
