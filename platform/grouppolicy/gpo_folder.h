@@ -1,0 +1,43 @@
+#pragma once
+// A GPO's folder in SYSVOL (platform paths, "\\corp.example\sysvol\corp.example\Policies\{GUID}"):
+// GPT.INI and the Machine, User and Adm folders.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/status.h"
+
+namespace plat::gp {
+
+inline constexpr std::string_view kGptIni = "GPT.INI";
+inline constexpr std::string_view kMachineFolder = "Machine";
+inline constexpr std::string_view kUserFolder = "User";
+inline constexpr std::string_view kAdmFolder = "Adm";
+inline constexpr std::string_view kPolicyFileName = "registry.pol";
+
+// folder + "\" + name.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// Creates the folder of a new GPO: the folder itself (which must not exist yet; the folders
+// above it are created as needed), GPT.INI with [General] Version=0 and displayName, and the
+// Machine, User and Adm folders. On failure nothing of the new folder is left behind.
+// Returns a status code; `why` says what failed.
+HRESULT CreateGpoFolder(std::string_view folder, std::string_view display_name,
+                        std::string* why = nullptr);
+
+// Whether DeleteGpoFolder would remove the whole folder: a read-only file anywhere below it
+// gives ERROR_ACCESS_DENIED (as its deletion would). A missing folder is fine.
+HRESULT CheckGpoFolderDeletable(std::string_view folder, std::string* why = nullptr);
+
+// Deletes a GPO's folder with everything in it. A missing folder is success. The check above
+// runs first, so a folder that cannot go whole is left as it is.
+HRESULT DeleteGpoFolder(std::string_view folder, std::string* why = nullptr);
+
+// Creates a folder and the missing folders above it; success when it exists at the end.
+std::uint32_t CreateFolderPath(std::string_view folder);
+
+// [General] Version and displayName of GPT.INI.
+HRESULT WriteGptVersion(std::string_view folder, std::uint32_t version);
+HRESULT WriteGptDisplayName(std::string_view folder, std::string_view display_name);
+
+}  // namespace plat::gp

@@ -1,0 +1,470 @@
+#include "platform/grouppolicy/gpo_object.h"
+
+#include <new>
+
+#include "platform/ads/ads_path.h"
+#include "platform/ads/bind.h"
+#include "platform/ads/property_entry.h"
+#include "platform/base/text.h"
+#include "platform/files/file_ops.h"
+#include "platform/grouppolicy/extension_names.h"
+#include "platform/grouppolicy/gpo_folder.h"
+#include "platform/grouppolicy/gpo_pages.h"
+#include "platform/grouppolicy/gpo_version.h"
+#include "platform/grouppolicy/policy_hive.h"
+
+namespace plat::gp {
+namespace {
+
+constexpr std::int32_t kFunctionalityVersion = 2;
+
+HRESULT CopyOut(std::u16string_view text, char16_t* buffer, int max_length) {
+  if (!buffer) return E_POINTER;
+  if (max_length <= 0) return E_INVALIDARG;
+  if (text.size() >= static_cast<std::size_t>(max_length)) {
+    buffer[0] = u'\0';
+    return HresultFromWin32(ERROR_INSUFFICIENT_BUFFER);
+  }
+  text.copy(buffer, text.size());
+  buffer[text.size()] = u'\0';
+  return S_OK;
+}
+
+// An attribute that holds one text, or empty.
+std::u16string TextOf(ads::DirectoryObject& object, std::u16string_view name) {
+  ads::Value value;
+  if (FAILED(object.Get(name, &value)) || !value.String()) return {};
+  return *value.String();
+}
+
+// A 32-bit integer attribute; a missing one reads as 0.
+HRESULT NumberOf(ads::DirectoryObject& object, std::u16string_view name, std::uint32_t* out) {
+  ads::Value value;
+  const HRESULT hr = object.Get(name, &value);
+  if (hr == E_ADS_PROPERTY_NOT_FOUND) {
+    *out = 0;
+    return S_OK;
+  }
+  if (FAILED(hr)) return hr;
+  if (!value.Int32()) return E_ADS_CANT_CONVERT_DATATYPE;
+  *out = static_cast<std::uint32_t>(*value.Int32());
+  return S_OK;
+}
+
+std::optional<ads::Time> TimeOf(ads::DirectoryObject& object, std::u16string_view name) {
+  ads::Value value;
+  if (FAILED(object.Get(name, &value)) || !value.UtcTime()) return std::nullopt;
+  return *value.UtcTime();
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Only a folder of a share is a GPO's folder; a local path from the directory could send file
+// operations anywhere on this machine.
+bool IsNetworkPath(std::string_view path) {
+  return path.size() > 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+}
+
+std::string_view LastComponent(std::string_view path) {
+  while (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+std::u16string_view ExtensionAttribute(bool machine) {
+  return machine ? u"gPCMachineExtensionNames" : u"gPCUserExtensionNames";
+}
+
+}  // namespace
+
+GroupPolicyObject::~GroupPolicyObject() { Close(); }
+
+HRESULT GroupPolicyObject::Fail(HRESULT hr, std::string why) {
+  failure_ = std::move(why);
+  if (failure_.empty()) failure_ = StatusMessage(hr);
+  return hr;
+}
+
+HRESULT GroupPolicyObject::CheckOpen() {
+  failure_.clear();
+  return open_ ? S_OK : Fail(E_UNEXPECTED, "no GPO is open");
+}
+
+HRESULT GroupPolicyObject::CheckWritable() {
+  HRESULT hr = CheckOpen();
+  if (SUCCEEDED(hr) && read_only_) hr = Fail(E_ACCESSDENIED, "the GPO was opened read-only");
+  return hr;
+}
+
+HRESULT GroupPolicyObject::BindGpo(std::shared_ptr<ads::DirectoryObject>* out) {
+  const HRESULT hr = ads::Bind(domain_.PathOf(dn_), out);
+  if (FAILED(hr))
+    return Fail(hr, "cannot reach the GPO " + Utf16ToUtf8(domain_.PathOf(dn_)) + ": " +
+                        StatusMessage(hr));
+  return S_OK;
+}
+
+std::string GroupPolicyObject::SectionFolder(std::uint32_t which) const {
+  if (which == section::kUser) return JoinPath(file_sys_path_, kUserFolder);
+  if (which == section::kMachine) return JoinPath(file_sys_path_, kMachineFolder);
+  return file_sys_path_;
+}
+
+void GroupPolicyObject::Close() {
+  for (reg::HKEY* hive : {&user_hive_, &machine_hive_}) {
+    if (*hive) reg::CloseKey(*hive);
+    *hive = nullptr;
+  }
+  open_ = false;
+}
+
+HRESULT GroupPolicyObject::LoadRegistry() {
+  reg::HKEY user = nullptr, machine = nullptr;
+  std::string why;
+  HRESULT hr = LoadPolicyHive(JoinPath(SectionFolder(section::kUser), kPolicyFileName), &user, &why);
+  if (SUCCEEDED(hr))
+    hr = LoadPolicyHive(JoinPath(SectionFolder(section::kMachine), kPolicyFileName), &machine,
+                        &why);
+  if (FAILED(hr)) {
+    if (user) reg::CloseKey(user);
+    return Fail(hr, "cannot read the GPO's registry settings: " + why);
+  }
+  user_hive_ = user;
+  machine_hive_ = machine;
+  return S_OK;
+}
+
+HRESULT GroupPolicyObject::New(std::u16string_view domain_path, std::u16string_view display_name,
+                               std::uint32_t flags) try {
+  failure_.clear();
+  if (open_) return Fail(E_UNEXPECTED, "a GPO is open in this object already");
+  if (display_name.empty()) return Fail(E_INVALIDARG, "a new GPO needs a name");
+  if (flags & ~(open_flags::kLoadRegistry | open_flags::kReadOnly))
+    return Fail(E_INVALIDARG, "unknown open flags");
+
+  DomainLocation domain;
+  std::string why;
+  HRESULT hr = LocateDomain(domain_path, &domain, &why);
+  if (FAILED(hr)) return Fail(hr, why);
+
+  const std::string id = Guid::New().ToString();
+  const std::string dns = domain.dn.DnsDomain();
+  const std::string folder = "\\\\" + dns + "\\sysvol\\" + dns + "\\Policies\\" + id;
+  const ads::Dn policies_dn = domain.dn.Concat(*ads::Dn::Parse(kPoliciesRdns));
+  const ads::Dn gpo_dn = policies_dn.Child(ads::Rdn{"CN", id});
+
+  std::shared_ptr<ads::DirectoryObject> policies;
+  hr = ads::Bind(domain.PathOf(policies_dn), &policies);
+  if (FAILED(hr))
+    return Fail(hr, "the domain's policies container " + policies_dn.ToString() +
+                        " cannot be reached: " + StatusMessage(hr));
+  ads::SecurityDescriptorBytes descriptor;
+  hr = NewGpoSecurityDescriptor(domain.Controller(), &descriptor);
+  if (FAILED(hr)) return Fail(hr, "cannot make the new GPO's security: " + StatusMessage(hr));
+
+  std::shared_ptr<ads::DirectoryObject> gpo;
+  hr = policies->Create(kGpoClass, Utf8ToUtf16("CN=" + id), &gpo);
+  for (auto [name, value] :
+       {std::pair<std::u16string_view, ads::Value>{u"displayName", ads::Value(display_name)},
+        {u"gPCFileSysPath", ads::Value(Utf8ToUtf16(folder))},
+        {u"versionNumber", ads::Value(std::int32_t{0})},
+        {u"flags", ads::Value(std::int32_t{0})},
+        {u"gPCFunctionalityVersion", ads::Value(kFunctionalityVersion)},
+        {u"nTSecurityDescriptor", ads::Value(descriptor)}}) {
+    if (SUCCEEDED(hr)) hr = gpo->Put(name, value);
+  }
+  if (SUCCEEDED(hr)) hr = gpo->SetInfo();
+  if (FAILED(hr)) return Fail(hr, "cannot create the GPO " + gpo_dn.ToString() + ": " + StatusMessage(hr));
+
+  for (std::u16string_view child_name : {u"CN=User", u"CN=Machine"}) {
+    std::shared_ptr<ads::DirectoryObject> child;
+    hr = gpo->Create(u"container", child_name, &child);
+    if (SUCCEEDED(hr)) hr = child->SetInfo();
+    if (FAILED(hr)) {
+      DeleteObjectTree(domain, gpo_dn);
+      return Fail(hr, "cannot create the GPO's " + Utf16ToUtf8(child_name) + " container: " +
+                          StatusMessage(hr));
+    }
+  }
+  hr = CreateGpoFolder(folder, Utf16ToUtf8(display_name), &why);
+  if (FAILED(hr)) {
+    DeleteObjectTree(domain, gpo_dn);
+    return Fail(hr, why);
+  }
+
+  domain_ = domain;
+  dn_ = gpo_dn;
+  display_name_ = display_name;
+  file_sys_path_ = folder;
+  options_ = 0;
+  read_only_ = (flags & open_flags::kReadOnly) != 0;
+  if (flags & open_flags::kLoadRegistry) {
+    hr = LoadRegistry();
+    if (FAILED(hr)) return hr;
+  }
+  open_ = true;
+  return S_OK;
+} catch (const std::bad_alloc&) {
+  return Fail(E_OUTOFMEMORY, "");
+}
+
+HRESULT GroupPolicyObject::OpenDSGPO(std::u16string_view path, std::uint32_t flags) try {
+  failure_.clear();
+  if (open_) return Fail(E_UNEXPECTED, "a GPO is open in this object already");
+  if (flags & ~(open_flags::kLoadRegistry | open_flags::kReadOnly))
+    return Fail(E_INVALIDARG, "unknown open flags");
+  ads::AdsPath parsed;
+  HRESULT hr = ads::ParseAdsPath(path, &parsed);
+  if (SUCCEEDED(hr) && (parsed.root_dse || parsed.dn.empty())) hr = E_ADS_BAD_PATHNAME;
+  if (FAILED(hr)) return Fail(hr, "\"" + Utf16ToUtf8(path) + "\" is not the directory path of a GPO");
+
+  std::shared_ptr<ads::DirectoryObject> object;
+  hr = ads::Bind(path, &object);
+  if (FAILED(hr)) return Fail(hr, "cannot reach " + Utf16ToUtf8(path) + ": " + StatusMessage(hr));
+  if (!EqualsNoCase(object->Class(), kGpoClass))
+    return Fail(E_INVALIDARG, Utf16ToUtf8(path) + " is not a GPO (its class is " +
+                                  Utf16ToUtf8(object->Class()) + ")");
+  const std::string folder = Utf16ToUtf8(TextOf(*object, u"gPCFileSysPath"));
+  if (!IsNetworkPath(folder))
+    return Fail(E_ADS_PROPERTY_INVALID, Utf16ToUtf8(path) + " names no SYSVOL folder (gPCFileSysPath \"" +
+                                            folder + "\")");
+  std::uint32_t gpo_options = 0;
+  hr = NumberOf(*object, u"flags", &gpo_options);
+  if (FAILED(hr)) return Fail(hr, "the GPO's flags cannot be read: " + StatusMessage(hr));
+
+  domain_.server = parsed.server;
+  domain_.dn = DomainOfName(object->dn());
+  dn_ = object->dn();
+  display_name_ = TextOf(*object, u"displayName");
+  file_sys_path_ = folder;
+  options_ = gpo_options;
+  read_only_ = (flags & open_flags::kReadOnly) != 0;
+  if (flags & open_flags::kLoadRegistry) {
+    hr = LoadRegistry();
+    if (FAILED(hr)) return hr;
+  }
+  open_ = true;
+  return S_OK;
+} catch (const std::bad_alloc&) {
+  return Fail(E_OUTOFMEMORY, "");
+}
+
+HRESULT GroupPolicyObject::Save(bool machine, bool add, const Guid* extension,
+                                const Guid* tool) try {
+  HRESULT hr = CheckWritable();
+  if (FAILED(hr)) return hr;
+  std::shared_ptr<ads::DirectoryObject> gpo;
+  hr = BindGpo(&gpo);
+  if (FAILED(hr)) return hr;
+
+  std::uint32_t version = 0;
+  hr = NumberOf(*gpo, u"versionNumber", &version);
+  if (FAILED(hr)) return Fail(hr, "the GPO's version cannot be read: " + StatusMessage(hr));
+  const std::u16string_view list_name = ExtensionAttribute(machine);
+  const std::u16string old_list = TextOf(*gpo, list_name);
+  std::optional<ExtensionList> list = ExtensionList::Parse(old_list);
+  if (extension && tool) {
+    if (!list)
+      return Fail(HresultFromWin32(ERROR_INVALID_DATA),
+                  "the GPO's " + Utf16ToUtf8(list_name) + " is damaged: \"" +
+                      Utf16ToUtf8(old_list) + "\"");
+    if (add) {
+      list->Add(*extension, *tool);
+    } else {
+      list->Remove(*extension, *tool);
+    }
+  }
+
+  const std::string folder = SectionFolder(machine ? section::kMachine : section::kUser);
+  std::uint32_t error = CreateFolderPath(folder);
+  if (error != ERROR_SUCCESS)
+    return Fail(HresultFromWin32(error), "cannot create " + folder + ": " + Win32Message(error));
+  if (reg::HKEY hive = machine ? machine_hive_ : user_hive_) {
+    const std::string file = JoinPath(folder, kPolicyFileName);
+    hr = SavePolicyHive(hive, file);
+    if (FAILED(hr)) return Fail(hr, "cannot write " + file + ": " + StatusMessage(hr));
+  }
+
+  const std::uint32_t raised = RaiseRevision(version, machine);
+  hr = gpo->Put(u"versionNumber", ads::Value(static_cast<std::int32_t>(raised)));
+  if (SUCCEEDED(hr) && extension && tool) {
+    const std::u16string text = list->Format();
+    if (!text.empty()) {
+      hr = gpo->Put(list_name, ads::Value(text));
+    } else if (!old_list.empty()) {
+      hr = gpo->PutEx(ads::PutControl::kClear, list_name, {});
+    }
+  }
+  if (SUCCEEDED(hr)) hr = gpo->SetInfo();
+  if (FAILED(hr)) return Fail(hr, "cannot store the GPO's new version: " + StatusMessage(hr));
+  hr = WriteGptVersion(file_sys_path_, raised);
+  if (FAILED(hr))
+    return Fail(hr, "cannot write the version into " + JoinPath(file_sys_path_, kGptIni) + ": " +
+                        StatusMessage(hr));
+  return S_OK;
+} catch (const std::bad_alloc&) {
+  return Fail(E_OUTOFMEMORY, "");
+}
+
+HRESULT GroupPolicyObject::Delete() try {
+  HRESULT hr = CheckWritable();
+  if (FAILED(hr)) return hr;
+  const std::string& guid = dn_.leaf().value;
+  if (!EqualsNoCase(LastComponent(file_sys_path_), guid))
+    return Fail(E_ACCESSDENIED, "the GPO's folder " + file_sys_path_ +
+                                    " is not named after the GPO; it is not deleted with it");
+  std::string why;
+  hr = CheckGpoFolderDeletable(file_sys_path_, &why);
+  if (FAILED(hr)) return Fail(hr, "the GPO is not deleted: " + why);
+  hr = DeleteObjectTree(domain_, dn_);
+  if (FAILED(hr))
+    return Fail(hr, "cannot delete the GPO's directory object: " + StatusMessage(hr));
+  hr = DeleteGpoFolder(file_sys_path_, &why);
+  if (FAILED(hr)) return Fail(hr, "the GPO's directory object is deleted, its folder not: " + why);
+  Close();
+  return S_OK;
+} catch (const std::bad_alloc&) {
+  return Fail(E_OUTOFMEMORY, "");
+}
+
+HRESULT GroupPolicyObject::GetName(char16_t* name, int max_length) {
+  HRESULT hr = CheckOpen();
+  return SUCCEEDED(hr) ? CopyOut(Utf8ToUtf16(dn_.leaf().value), name, max_length) : hr;
+}
+
+HRESULT GroupPolicyObject::GetDisplayName(char16_t* name, int max_length) {
+  HRESULT hr = CheckOpen();
+  return SUCCEEDED(hr) ? CopyOut(display_name_, name, max_length) : hr;
+}
+
+HRESULT GroupPolicyObject::SetDisplayName(std::u16string_view name) try {
+  HRESULT hr = CheckWritable();
+  if (FAILED(hr)) return hr;
+  if (name.empty()) return Fail(E_INVALIDARG, "a GPO needs a name");
+  std::shared_ptr<ads::DirectoryObject> gpo;
+  hr = BindGpo(&gpo);
+  if (FAILED(hr)) return hr;
+  hr = gpo->Put(u"displayName", ads::Value(name));
+  if (SUCCEEDED(hr)) hr = gpo->SetInfo();
+  if (FAILED(hr)) return Fail(hr, "cannot rename the GPO: " + StatusMessage(hr));
+  display_name_ = name;
+  // GPT.INI repeats the name for tools that read the folder alone; a GPO without one has none.
+  const std::string gpt = JoinPath(file_sys_path_, kGptIni);
+  if (files::FileExists(gpt)) {
+    hr = WriteGptDisplayName(file_sys_path_, Utf16ToUtf8(name));
+    if (FAILED(hr)) return Fail(hr, "cannot write the name into " + gpt + ": " + StatusMessage(hr));
+  }
+  return S_OK;
+} catch (const std::bad_alloc&) {
+  return Fail(E_OUTOFMEMORY, "");
+}
+
+HRESULT GroupPolicyObject::GetPath(char16_t* path, int max_length) {
+  return GetDSPath(section::kRoot, path, max_length);
+}
+
+HRESULT GroupPolicyObject::GetDSPath(std::uint32_t which, char16_t* path, int max_length) {
+  HRESULT hr = CheckOpen();
+  if (FAILED(hr)) return hr;
+  ads::Dn dn = dn_;
+  if (which == section::kUser) {
+    dn = dn_.Child(ads::Rdn{"CN", "User"});
+  } else if (which == section::kMachine) {
+    dn = dn_.Child(ads::Rdn{"CN", "Machine"});
+  } else if (which != section::kRoot) {
+    return Fail(E_INVALIDARG, "no such section");
+  }
+  return CopyOut(ads::FormatAdsPath("", dn), path, max_length);
+}
+
+HRESULT GroupPolicyObject::GetFileSysPath(std::uint32_t which, char16_t* path, int max_length) {
+  HRESULT hr = CheckOpen();
+  if (FAILED(hr)) return hr;
+  if (which > section::kMachine) return Fail(E_INVALIDARG, "no such section");
+  return CopyOut(Utf8ToUtf16(SectionFolder(which)), path, max_length);
+}
+
+HRESULT GroupPolicyObject::GetRegistryKey(std::uint32_t which, reg::HKEY* key) {
+  if (!key) return E_POINTER;
+  *key = nullptr;
+  HRESULT hr = CheckOpen();
+  if (FAILED(hr)) return hr;
+  if (which != section::kUser && which != section::kMachine)
+    return Fail(E_INVALIDARG, "only the user and machine sections have registry settings");
+  const reg::HKEY hive = which == section::kUser ? user_hive_ : machine_hive_;
+  if (!hive) return Fail(E_UNEXPECTED, "the GPO was opened without its registry settings");
+  const std::uint32_t error =
+      reg::OpenKey(hive, u"", read_only_ ? reg::KEY_READ : reg::KEY_ALL_ACCESS, key);
+  return error == ERROR_SUCCESS ? S_OK : Fail(HresultFromWin32(error), "");
+}
+
+HRESULT GroupPolicyObject::GetOptions(std::uint32_t* gpo_options) {
+  if (!gpo_options) return E_POINTER;
+  HRESULT hr = CheckOpen();
+  if (FAILED(hr)) return hr;
+  std::shared_ptr<ads::DirectoryObject> gpo;
+  hr = BindGpo(&gpo);
+  if (SUCCEEDED(hr)) hr = NumberOf(*gpo, u"flags", &options_);
+  if (FAILED(hr)) return failure_.empty() ? Fail(hr, "") : hr;
+  *gpo_options = options_;
+  return S_OK;
+}
+
+HRESULT GroupPolicyObject::SetOptions(std::uint32_t gpo_options, std::uint32_t mask) try {
+  HRESULT hr = CheckWritable();
+  if (FAILED(hr)) return hr;
+  if (mask & ~options::kAll) return Fail(E_INVALIDARG, "unknown GPO options");
+  std::shared_ptr<ads::DirectoryObject> gpo;
+  hr = BindGpo(&gpo);
+  if (FAILED(hr)) return hr;
+  std::uint32_t current = 0;
+  hr = NumberOf(*gpo, u"flags", &current);
+  const std::uint32_t wanted = (current & ~mask) | (gpo_options & mask);
+  if (SUCCEEDED(hr)) hr = gpo->Put(u"flags", ads::Value(static_cast<std::int32_t>(wanted)));
+  if (SUCCEEDED(hr)) hr = gpo->SetInfo();
+  if (FAILED(hr)) return Fail(hr, "cannot change the GPO's options: " + StatusMessage(hr));
+  options_ = wanted;
+  return S_OK;
+} catch (const std::bad_alloc&) {
+  return Fail(E_OUTOFMEMORY, "");
+}
+
+HRESULT GroupPolicyObject::GetPropertySheetPages(
+    std::vector<std::unique_ptr<ui::PropertyPage>>* pages) try {
+  if (!pages) return E_POINTER;
+  HRESULT hr = CheckOpen();
+  if (FAILED(hr)) return hr;
+  const com::ComPtr<GroupPolicyObject> self(this);
+  pages->clear();
+  pages->push_back(MakeGeneralPage(self));
+  pages->push_back(MakeSecurityPage(self));
+  return S_OK;
+} catch (const std::bad_alloc&) {
+  pages->clear();
+  return Fail(E_OUTOFMEMORY, "");
+}
+
+HRESULT GroupPolicyObject::GetFailureText(std::u16string* text) {
+  if (!text) return E_POINTER;
+  *text = Utf8ToUtf16(failure_);
+  return S_OK;
+}
+
+HRESULT GroupPolicyObject::ReadSummary(GpoSummary* out) {
+  HRESULT hr = CheckOpen();
+  if (FAILED(hr)) return hr;
+  std::shared_ptr<ads::DirectoryObject> gpo;
+  hr = BindGpo(&gpo);
+  if (FAILED(hr)) return hr;
+  out->display_name = TextOf(*gpo, u"displayName");
+  out->guid = Utf8ToUtf16(dn_.leaf().value);
+  out->domain = domain_.dn.DnsDomain();
+  out->created = TimeOf(*gpo, u"whenCreated");
+  out->modified = TimeOf(*gpo, u"whenChanged");
+  hr = NumberOf(*gpo, u"versionNumber", &out->version);
+  if (SUCCEEDED(hr)) hr = NumberOf(*gpo, u"flags", &out->options);
+  if (FAILED(hr)) return Fail(hr, "the GPO's attributes cannot be read: " + StatusMessage(hr));
+  return S_OK;
+}
+
+}  // namespace plat::gp
