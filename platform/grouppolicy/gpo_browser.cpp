@@ -110,7 +110,7 @@ HRESULT DomainToList(const GpoBrowseInfo& info, std::u16string* path, std::strin
 
 }  // namespace
 
-HRESULT ListDomainGpos(std::u16string_view domain_path, DomainGpos* out, std::string* why) {
+HRESULT ListDomainGpos(std::u16string_view domain_path, DomainGpos* out, std::string* why) try {
   out->gpos.clear();
   DomainLocation domain;
   HRESULT hr = LocateDomain(domain_path, &domain, why);
@@ -144,6 +144,10 @@ HRESULT ListDomainGpos(std::u16string_view domain_path, DomainGpos* out, std::st
   out->dns_name = domain.dn.DnsDomain();
   out->gpos = std::move(gpos);
   return S_OK;
+} catch (const std::bad_alloc&) {
+  return E_OUTOFMEMORY;
+} catch (...) {
+  return E_UNEXPECTED;
 }
 
 HRESULT BrowseForGPO(GpoBrowseInfo* info) try {
@@ -181,6 +185,8 @@ HRESULT BrowseForGPO(GpoBrowseInfo* info) try {
   return S_OK;
 } catch (const std::bad_alloc&) {
   return E_OUTOFMEMORY;
+} catch (...) {
+  return E_UNEXPECTED;
 }
 
 }  // namespace plat::gp

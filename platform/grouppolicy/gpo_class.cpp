@@ -22,12 +22,14 @@ HRESULT CreateGroupPolicyObject(const Guid& iid, void** out) {
   return com::CreateComObject<GroupPolicyObject>(iid, out);
 }
 
-HRESULT RegisterGroupPolicyClass() {
+HRESULT RegisterGroupPolicyClass() try {
   const auto library = com::ModuleFileOf(reinterpret_cast<const void*>(&GroupPolicyCanUnloadNow));
   return RegisterGroupPolicyClass(library.parent_path() / kGroupPolicyModuleFile);
+} catch (...) {
+  return E_OUTOFMEMORY;
 }
 
-HRESULT RegisterGroupPolicyClass(const std::filesystem::path& module_file) {
+HRESULT RegisterGroupPolicyClass(const std::filesystem::path& module_file) try {
   std::error_code ec;
   if (module_file.empty() || !std::filesystem::is_regular_file(module_file, ec))
     return CO_E_DLLNOTFOUND;
@@ -47,6 +49,8 @@ HRESULT RegisterGroupPolicyClass(const std::filesystem::path& module_file) {
   if (error == ERROR_SUCCESS) return S_OK;
   reg::DeleteTree(reg::HKEY_CLASSES_ROOT, ClassKey());
   return SELFREG_E_CLASS;
+} catch (...) {
+  return E_OUTOFMEMORY;
 }
 
 HRESULT UnregisterGroupPolicyClass() {

@@ -85,6 +85,18 @@ HRESULT GroupPolicyObject::Fail(HRESULT hr, std::string why) {
   return hr;
 }
 
+// Nothing throws out of the object's calls; running out of memory is the one thing expected.
+HRESULT GroupPolicyObject::Unexpected() noexcept {
+  failure_.clear();
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
 HRESULT GroupPolicyObject::CheckOpen() {
   failure_.clear();
   return open_ ? S_OK : Fail(E_UNEXPECTED, "no GPO is open");
@@ -111,27 +123,26 @@ std::string GroupPolicyObject::SectionFolder(std::uint32_t which) const {
 }
 
 void GroupPolicyObject::Close() {
-  for (reg::HKEY* hive : {&user_hive_, &machine_hive_}) {
-    if (*hive) reg::CloseKey(*hive);
-    *hive = nullptr;
+  for (SectionRegistry* registry : {&user_, &machine_}) {
+    if (registry->hive) reg::CloseKey(registry->hive);
+    *registry = SectionRegistry{};
   }
+  registry_loaded_ = false;
   open_ = false;
 }
 
-HRESULT GroupPolicyObject::LoadRegistry() {
-  reg::HKEY user = nullptr, machine = nullptr;
-  std::string why;
-  HRESULT hr = LoadPolicyHive(JoinPath(SectionFolder(section::kUser), kPolicyFileName), &user, &why);
-  if (SUCCEEDED(hr))
-    hr = LoadPolicyHive(JoinPath(SectionFolder(section::kMachine), kPolicyFileName), &machine,
-                        &why);
-  if (FAILED(hr)) {
-    if (user) reg::CloseKey(user);
-    return Fail(hr, "cannot read the GPO's registry settings: " + why);
+// A section whose file cannot be read stays unusable rather than failing the open: the GPO can
+// still be shown, saved in its other section and deleted, and nothing saves over that file.
+void GroupPolicyObject::LoadRegistry() {
+  registry_loaded_ = true;
+  for (bool machine : {false, true}) {
+    SectionRegistry& registry = RegistryOf(machine);
+    const std::string file =
+        JoinPath(SectionFolder(machine ? section::kMachine : section::kUser), kPolicyFileName);
+    registry.error = LoadPolicyHive(file, &registry.hive, &registry.why);
+    if (FAILED(registry.error))
+      registry.why = "the GPO's registry settings cannot be read: " + registry.why;
   }
-  user_hive_ = user;
-  machine_hive_ = machine;
-  return S_OK;
 }
 
 HRESULT GroupPolicyObject::New(std::u16string_view domain_path, std::u16string_view display_name,
@@ -198,14 +209,11 @@ HRESULT GroupPolicyObject::New(std::u16string_view domain_path, std::u16string_v
   file_sys_path_ = folder;
   options_ = 0;
   read_only_ = (flags & open_flags::kReadOnly) != 0;
-  if (flags & open_flags::kLoadRegistry) {
-    hr = LoadRegistry();
-    if (FAILED(hr)) return hr;
-  }
+  if (flags & open_flags::kLoadRegistry) LoadRegistry();
   open_ = true;
   return S_OK;
-} catch (const std::bad_alloc&) {
-  return Fail(E_OUTOFMEMORY, "");
+} catch (...) {
+  return Unexpected();
 }
 
 HRESULT GroupPolicyObject::OpenDSGPO(std::u16string_view path, std::uint32_t flags) try {
@@ -239,14 +247,11 @@ HRESULT GroupPolicyObject::OpenDSGPO(std::u16string_view path, std::uint32_t fla
   file_sys_path_ = folder;
   options_ = gpo_options;
   read_only_ = (flags & open_flags::kReadOnly) != 0;
-  if (flags & open_flags::kLoadRegistry) {
-    hr = LoadRegistry();
-    if (FAILED(hr)) return hr;
-  }
+  if (flags & open_flags::kLoadRegistry) LoadRegistry();
   open_ = true;
   return S_OK;
-} catch (const std::bad_alloc&) {
-  return Fail(E_OUTOFMEMORY, "");
+} catch (...) {
+  return Unexpected();
 }
 
 HRESULT GroupPolicyObject::Save(bool machine, bool add, const Guid* extension,
@@ -275,13 +280,16 @@ HRESULT GroupPolicyObject::Save(bool machine, bool add, const Guid* extension,
     }
   }
 
+  const SectionRegistry& registry = RegistryOf(machine);
+  if (FAILED(registry.error)) return Fail(registry.error, registry.why + "; it is not saved over");
+
   const std::string folder = SectionFolder(machine ? section::kMachine : section::kUser);
   std::uint32_t error = CreateFolderPath(folder);
   if (error != ERROR_SUCCESS)
     return Fail(HresultFromWin32(error), "cannot create " + folder + ": " + Win32Message(error));
-  if (reg::HKEY hive = machine ? machine_hive_ : user_hive_) {
+  if (registry.hive) {
     const std::string file = JoinPath(folder, kPolicyFileName);
-    hr = SavePolicyHive(hive, file);
+    hr = SavePolicyHive(registry.hive, file);
     if (FAILED(hr)) return Fail(hr, "cannot write " + file + ": " + StatusMessage(hr));
   }
 
@@ -302,8 +310,8 @@ HRESULT GroupPolicyObject::Save(bool machine, bool add, const Guid* extension,
     return Fail(hr, "cannot write the version into " + JoinPath(file_sys_path_, kGptIni) + ": " +
                         StatusMessage(hr));
   return S_OK;
-} catch (const std::bad_alloc&) {
-  return Fail(E_OUTOFMEMORY, "");
+} catch (...) {
+  return Unexpected();
 }
 
 HRESULT GroupPolicyObject::Delete() try {
@@ -323,18 +331,22 @@ HRESULT GroupPolicyObject::Delete() try {
   if (FAILED(hr)) return Fail(hr, "the GPO's directory object is deleted, its folder not: " + why);
   Close();
   return S_OK;
-} catch (const std::bad_alloc&) {
-  return Fail(E_OUTOFMEMORY, "");
+} catch (...) {
+  return Unexpected();
 }
 
-HRESULT GroupPolicyObject::GetName(char16_t* name, int max_length) {
+HRESULT GroupPolicyObject::GetName(char16_t* name, int max_length) try {
   HRESULT hr = CheckOpen();
   return SUCCEEDED(hr) ? CopyOut(Utf8ToUtf16(dn_.leaf().value), name, max_length) : hr;
+} catch (...) {
+  return Unexpected();
 }
 
-HRESULT GroupPolicyObject::GetDisplayName(char16_t* name, int max_length) {
+HRESULT GroupPolicyObject::GetDisplayName(char16_t* name, int max_length) try {
   HRESULT hr = CheckOpen();
   return SUCCEEDED(hr) ? CopyOut(display_name_, name, max_length) : hr;
+} catch (...) {
+  return Unexpected();
 }
 
 HRESULT GroupPolicyObject::SetDisplayName(std::u16string_view name) try {
@@ -355,15 +367,15 @@ HRESULT GroupPolicyObject::SetDisplayName(std::u16string_view name) try {
     if (FAILED(hr)) return Fail(hr, "cannot write the name into " + gpt + ": " + StatusMessage(hr));
   }
   return S_OK;
-} catch (const std::bad_alloc&) {
-  return Fail(E_OUTOFMEMORY, "");
+} catch (...) {
+  return Unexpected();
 }
 
 HRESULT GroupPolicyObject::GetPath(char16_t* path, int max_length) {
   return GetDSPath(section::kRoot, path, max_length);
 }
 
-HRESULT GroupPolicyObject::GetDSPath(std::uint32_t which, char16_t* path, int max_length) {
+HRESULT GroupPolicyObject::GetDSPath(std::uint32_t which, char16_t* path, int max_length) try {
   HRESULT hr = CheckOpen();
   if (FAILED(hr)) return hr;
   ads::Dn dn = dn_;
@@ -375,30 +387,37 @@ HRESULT GroupPolicyObject::GetDSPath(std::uint32_t which, char16_t* path, int ma
     return Fail(E_INVALIDARG, "no such section");
   }
   return CopyOut(ads::FormatAdsPath("", dn), path, max_length);
+} catch (...) {
+  return Unexpected();
 }
 
-HRESULT GroupPolicyObject::GetFileSysPath(std::uint32_t which, char16_t* path, int max_length) {
+HRESULT GroupPolicyObject::GetFileSysPath(std::uint32_t which, char16_t* path, int max_length) try {
   HRESULT hr = CheckOpen();
   if (FAILED(hr)) return hr;
   if (which > section::kMachine) return Fail(E_INVALIDARG, "no such section");
   return CopyOut(Utf8ToUtf16(SectionFolder(which)), path, max_length);
+} catch (...) {
+  return Unexpected();
 }
 
-HRESULT GroupPolicyObject::GetRegistryKey(std::uint32_t which, reg::HKEY* key) {
+HRESULT GroupPolicyObject::GetRegistryKey(std::uint32_t which, reg::HKEY* key) try {
   if (!key) return E_POINTER;
   *key = nullptr;
   HRESULT hr = CheckOpen();
   if (FAILED(hr)) return hr;
   if (which != section::kUser && which != section::kMachine)
     return Fail(E_INVALIDARG, "only the user and machine sections have registry settings");
-  const reg::HKEY hive = which == section::kUser ? user_hive_ : machine_hive_;
-  if (!hive) return Fail(E_UNEXPECTED, "the GPO was opened without its registry settings");
+  if (!registry_loaded_) return Fail(E_UNEXPECTED, "the GPO was opened without its registry settings");
+  const SectionRegistry& registry = RegistryOf(which == section::kMachine);
+  if (FAILED(registry.error)) return Fail(registry.error, registry.why);
   const std::uint32_t error =
-      reg::OpenKey(hive, u"", read_only_ ? reg::KEY_READ : reg::KEY_ALL_ACCESS, key);
+      reg::OpenKey(registry.hive, u"", read_only_ ? reg::KEY_READ : reg::KEY_ALL_ACCESS, key);
   return error == ERROR_SUCCESS ? S_OK : Fail(HresultFromWin32(error), "");
+} catch (...) {
+  return Unexpected();
 }
 
-HRESULT GroupPolicyObject::GetOptions(std::uint32_t* gpo_options) {
+HRESULT GroupPolicyObject::GetOptions(std::uint32_t* gpo_options) try {
   if (!gpo_options) return E_POINTER;
   HRESULT hr = CheckOpen();
   if (FAILED(hr)) return hr;
@@ -408,6 +427,8 @@ HRESULT GroupPolicyObject::GetOptions(std::uint32_t* gpo_options) {
   if (FAILED(hr)) return failure_.empty() ? Fail(hr, "") : hr;
   *gpo_options = options_;
   return S_OK;
+} catch (...) {
+  return Unexpected();
 }
 
 HRESULT GroupPolicyObject::SetOptions(std::uint32_t gpo_options, std::uint32_t mask) try {
@@ -425,8 +446,8 @@ HRESULT GroupPolicyObject::SetOptions(std::uint32_t gpo_options, std::uint32_t m
   if (FAILED(hr)) return Fail(hr, "cannot change the GPO's options: " + StatusMessage(hr));
   options_ = wanted;
   return S_OK;
-} catch (const std::bad_alloc&) {
-  return Fail(E_OUTOFMEMORY, "");
+} catch (...) {
+  return Unexpected();
 }
 
 HRESULT GroupPolicyObject::GetPropertySheetPages(
@@ -439,18 +460,20 @@ HRESULT GroupPolicyObject::GetPropertySheetPages(
   pages->push_back(MakeGeneralPage(self));
   pages->push_back(MakeSecurityPage(self));
   return S_OK;
-} catch (const std::bad_alloc&) {
+} catch (...) {
   pages->clear();
-  return Fail(E_OUTOFMEMORY, "");
+  return Unexpected();
 }
 
-HRESULT GroupPolicyObject::GetFailureText(std::u16string* text) {
+HRESULT GroupPolicyObject::GetFailureText(std::u16string* text) try {
   if (!text) return E_POINTER;
   *text = Utf8ToUtf16(failure_);
   return S_OK;
+} catch (...) {
+  return Unexpected();
 }
 
-HRESULT GroupPolicyObject::ReadSummary(GpoSummary* out) {
+HRESULT GroupPolicyObject::ReadSummary(GpoSummary* out) try {
   HRESULT hr = CheckOpen();
   if (FAILED(hr)) return hr;
   std::shared_ptr<ads::DirectoryObject> gpo;
@@ -465,6 +488,8 @@ HRESULT GroupPolicyObject::ReadSummary(GpoSummary* out) {
   if (SUCCEEDED(hr)) hr = NumberOf(*gpo, u"flags", &out->options);
   if (FAILED(hr)) return Fail(hr, "the GPO's attributes cannot be read: " + StatusMessage(hr));
   return S_OK;
+} catch (...) {
+  return Unexpected();
 }
 
 }  // namespace plat::gp

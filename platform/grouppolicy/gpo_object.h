@@ -54,11 +54,20 @@ class GroupPolicyObject : public com::ComObject<IGroupPolicyObject> {
 
  private:
   HRESULT Fail(HRESULT hr, std::string why);
+  // The status for the exception being handled.
+  HRESULT Unexpected() noexcept;
   // Every call but the first open needs an open GPO; changes need one opened for writing.
   HRESULT CheckOpen();
   HRESULT CheckWritable();
   HRESULT BindGpo(std::shared_ptr<ads::DirectoryObject>* out);
-  HRESULT LoadRegistry();
+  // The registry settings of one section: the hive, or why its file could not be loaded.
+  struct SectionRegistry {
+    reg::HKEY hive = nullptr;
+    HRESULT error = S_OK;
+    std::string why;
+  };
+  SectionRegistry& RegistryOf(bool machine) { return machine ? machine_ : user_; }
+  void LoadRegistry();
   void Close();
   std::string SectionFolder(std::uint32_t section) const;
 
@@ -69,8 +78,9 @@ class GroupPolicyObject : public com::ComObject<IGroupPolicyObject> {
   std::u16string display_name_;
   std::string file_sys_path_;  // as the directory holds it, 8-bit
   std::uint32_t options_ = 0;
-  reg::HKEY user_hive_ = nullptr;
-  reg::HKEY machine_hive_ = nullptr;
+  bool registry_loaded_ = false;
+  SectionRegistry user_;
+  SectionRegistry machine_;
   std::string failure_;
 };
 

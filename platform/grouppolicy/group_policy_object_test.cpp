@@ -306,27 +306,36 @@ TEST_F(SavedPolicyTest, ReopeningLoadsWhatWasSaved) {
   EXPECT_EQ(again->GetRegistryKey(section::kRoot, &machine.handle), E_INVALIDARG);
 }
 
-// A file that cannot be read whole is not opened for editing: saving it would drop what could
-// not be read.
-TEST_F(SavedPolicyTest, ADamagedPolicyFileFailsTheOpenAndStaysAsItWas) {
+// A section whose file cannot be read whole cannot be edited or saved, since saving would drop
+// what could not be read; the GPO itself still opens, saves its other section and deletes.
+TEST_F(SavedPolicyTest, ADamagedPolicyFileLocksItsSectionAndStaysAsItWas) {
   auto gpo = NewGpo(u"Damaged", 0);
   const auto file = FolderOf(gpo) / "Machine" / "registry.pol";
   const std::string damaged = std::string("PReg\x01\0\0\0[\0K\0", 12);
   std::ofstream(file, std::ios::binary) << damaged;
 
-  com::ComPtr<IGroupPolicyObject> again;
-  ASSERT_EQ(CreateGroupPolicyObject(&again), S_OK);
-  EXPECT_EQ(again->OpenDSGPO(ControllerPathOf(gpo), open_flags::kLoadRegistry),
+  auto again = Open(ControllerPathOf(gpo), open_flags::kLoadRegistry);
+  Key machine, user;
+  EXPECT_EQ(again->GetRegistryKey(section::kMachine, &machine.handle),
             HresultFromWin32(ERROR_INVALID_DATA));
   EXPECT_NE(Failure(again).find("registry.pol"), std::string::npos) << Failure(again);
+  EXPECT_EQ(again->Save(true, true, &kRegistryExtensionGuid, &kRegistryExtensionGuid),
+            HresultFromWin32(ERROR_INVALID_DATA));
+  EXPECT_EQ(Slurp(file), damaged);
+  EXPECT_EQ(NumberOf(*BindPath(ControllerPathOf(gpo)), u"versionNumber"), 0);
+
+  ASSERT_EQ(again->GetRegistryKey(section::kUser, &user.handle), S_OK);
+  EXPECT_EQ(again->Save(false, true, &kRegistryExtensionGuid, &kRegistryExtensionGuid), S_OK);
+  EXPECT_EQ(NumberOf(*BindPath(ControllerPathOf(gpo)), u"versionNumber"), 0x00010000);
+
+  // Opened without its registry, the GPO's version can still be raised; the file stays.
+  auto plain = Open(ControllerPathOf(gpo), 0);
+  EXPECT_EQ(plain->GetRegistryKey(section::kMachine, &machine.handle), E_UNEXPECTED);
+  ASSERT_EQ(plain->Save(true, true, &kRegistryExtensionGuid, &kRegistryExtensionGuid), S_OK);
   EXPECT_EQ(Slurp(file), damaged);
 
-  // Without its registry the GPO still opens, for its names, options and deletion.
-  EXPECT_EQ(again->OpenDSGPO(ControllerPathOf(gpo), 0), S_OK);
-  Key key;
-  EXPECT_EQ(again->GetRegistryKey(section::kMachine, &key.handle), E_UNEXPECTED);
-  ASSERT_EQ(again->Save(true, true, &kRegistryExtensionGuid, &kRegistryExtensionGuid), S_OK);
-  EXPECT_EQ(Slurp(file), damaged);
+  EXPECT_EQ(again->Delete(), S_OK) << Failure(again);
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(SavedPolicyTest, ExtensionListsKeepEverySectionsOwnEntries) {

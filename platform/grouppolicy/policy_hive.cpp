@@ -1,5 +1,8 @@
 #include "platform/grouppolicy/policy_hive.h"
 
+#include <algorithm>
+
+#include "platform/base/text.h"
 #include "platform/files/file_ops.h"
 #include "platform/registry/registry_values.h"
 
@@ -67,9 +70,12 @@ HRESULT Collect(reg::HKEY key, const std::u16string& path, std::vector<PolicyRec
     records->push_back(std::move(record));
   }
 
+  // Sub-keys in the order of their names, as the platform's registry lists them, whatever order
+  // they were made in.
   std::vector<std::u16string> sub_keys;
   hr = SubKeyNames(key, info.max_sub_key_len, &sub_keys);
   if (FAILED(hr)) return hr;
+  std::stable_sort(sub_keys.begin(), sub_keys.end(), LessNoCase{});
   if (values.empty() && sub_keys.empty() && !path.empty()) {
     PolicyRecord record;
     record.key = path;

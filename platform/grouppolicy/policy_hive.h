@@ -17,7 +17,7 @@ namespace plat::gp {
 HRESULT StoreRecords(reg::HKEY root, const std::vector<PolicyRecord>& records);
 
 // The hive below `root` as records: each key's values in the key's order, then its sub-keys in
-// turn; a key that holds neither values nor sub-keys gives a record of its own, so that no key
+// the order of their names (without regard to case); a key that holds neither values nor sub-keys gives a record of its own, so that no key
 // is lost. Delete markers ("**del.x", "**delvals.") are values like any other.
 HRESULT CollectRecords(reg::HKEY root, std::vector<PolicyRecord>* records);
 

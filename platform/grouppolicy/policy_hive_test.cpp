@@ -40,7 +40,8 @@ class PolicyHiveTest : public ::testing::Test {
 
 // What a program writes through the registry becomes the records of the policy file: text
 // written in 8-bit form is stored as UTF-16, other data byte for byte, markers as values.
-TEST_F(PolicyHiveTest, CollectsValuesKeyByKeyInTheirOrder) {
+TEST_F(PolicyHiveTest, CollectsValuesKeyByKeyWithSubKeysByName) {
+  Key("Software\\Zeta");
   reg::HKEY policies = Key("Software\\Policies\\Test");
   ASSERT_EQ(reg::SetString(policies, "Wallpaper", "caf\xc3\xa9.bmp"), ERROR_SUCCESS);
   ASSERT_EQ(reg::SetDword(policies, "Timeout", 93), ERROR_SUCCESS);
@@ -55,12 +56,13 @@ TEST_F(PolicyHiveTest, CollectsValuesKeyByKeyInTheirOrder) {
   std::vector<PolicyRecord> records;
   ASSERT_EQ(CollectRecords(root_, &records), S_OK);
   const std::vector<PolicyRecord> expected = {
+      {u"Software\\Empty", u"", reg::REG_NONE, {}},
       {u"Software\\Policies\\Test", u"Wallpaper", reg::REG_SZ, Utf16Data(u"caf\u00e9.bmp")},
       {u"Software\\Policies\\Test", u"Timeout", reg::REG_DWORD, {93, 0, 0, 0}},
       {u"Software\\Policies\\Test", u"**del.Old", reg::REG_SZ, Utf16Data(u" ")},
       {u"Software\\Policies\\Test\\Inner", u"List", reg::REG_MULTI_SZ,
        {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
-      {u"Software\\Empty", u"", reg::REG_NONE, {}},
+      {u"Software\\Zeta", u"", reg::REG_NONE, {}},
   };
   EXPECT_EQ(records, expected);
 }
