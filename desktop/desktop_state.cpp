@@ -75,7 +75,8 @@ DesktopState::Wait DesktopState::NextEvents(Stream& stream, std::vector<std::str
     return closed_ || stream.id != stream_ || !stream.started || seq_ > stream.seen;
   };
   if (!changed_.wait_for(lock, timeout, ready)) return Wait::kTimeout;
-  if (closed_ || stream.id != stream_) return Wait::kEnded;
+  if (closed_) return Wait::kEnded;
+  if (stream.id != stream_) return Wait::kReplaced;
   const std::uint64_t oldest = seq_ - log_.size() + 1;
   if (!stream.started || stream.seen + 1 < oldest) {
     // A new stream, or one too far behind to catch up event by event.

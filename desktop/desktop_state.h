@@ -40,9 +40,9 @@ class DesktopState {
   };
   // Starts a stream; every older one ends.
   Stream OpenStream();
-  enum class Wait { kEvents, kTimeout, kEnded };
+  enum class Wait { kEvents, kTimeout, kReplaced, kEnded };
   // The stream's next events, each one JSON text (a snapshot first), waiting up to 'timeout'
-  // for some.
+  // for some. kReplaced: a newer stream took over; kEnded: the desktop is closing.
   Wait NextEvents(Stream& stream, std::vector<std::string>& out,
                   std::chrono::milliseconds timeout);
   // Ends every stream (the desktop is shutting down).

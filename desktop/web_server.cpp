@@ -142,10 +142,18 @@ void WebServer::Routes() {
         "application/x-ndjson",
         [this, stream = state_.OpenStream()](std::size_t, httplib::DataSink& sink) mutable {
           std::vector<std::string> events;
-          switch (state_.NextEvents(stream, events, kKeepAlive)) {
-            case DesktopState::Wait::kEnded:
+          const DesktopState::Wait r = state_.NextEvents(stream, events, kKeepAlive);
+          switch (r) {
+            case DesktopState::Wait::kReplaced:
+            case DesktopState::Wait::kEnded: {
+              // The page learns why, so an older tab stops reconnecting.
+              const std::string last = r == DesktopState::Wait::kReplaced
+                                           ? "{\"type\":\"replaced\"}\n"
+                                           : "{\"type\":\"closed\"}\n";
+              sink.write(last.data(), last.size());
               sink.done();
               return true;
+            }
             case DesktopState::Wait::kTimeout:
               return sink.write("\n", 1);
             case DesktopState::Wait::kEvents:
