@@ -3,6 +3,7 @@
 #include "platform/ads/ads_path.h"
 #include "platform/ads/core/ads_status.h"
 #include "platform/ads/core/directory_config.h"
+#include "platform/ads/ldap/ldap_backend.h"
 #include "platform/ads/store/embedded_backend.h"
 #include "platform/base/text.h"
 
@@ -20,6 +21,7 @@ HRESULT OpenBackend(std::string_view server, std::shared_ptr<Backend>* out) {
   if (!controller) return kStatusServerDown;
   if (EqualsNoCase(controller->backend, "embedded"))
     return store::OpenEmbeddedBackend(*controller, out);
+  if (EqualsNoCase(controller->backend, "ldap")) return ldap::OpenLdapBackend(*controller, out);
   return kStatusServerDown;  // no client for that kind of server in this build
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ads/core/directory_config.h"
 
+#include <utility>
+
 #include "platform/base/state.h"
 #include "platform/base/text.h"
 #include "platform/files/config.h"
@@ -53,6 +55,17 @@ DirectoryConfig DirectoryConfig::From(const files::PlatformConfig& config) {
     controller.domain = Field(value, "domain").value_or("");
     controller.backend = Field(value, "backend").value_or("embedded");
     controller.uri = Field(value, "uri").value_or("");
+    if (FindNoCase(controller.backend, "ldap://") == 0 ||
+        FindNoCase(controller.backend, "ldaps://") == 0) {
+      controller.uri = controller.backend;  // "backend=ldap://host:port" names both
+      controller.backend = "ldap";
+    }
+    controller.auth = Field(value, "auth").value_or("");
+    controller.account = Field(value, "account").value_or("");
+    controller.password_file = Field(value, "password-file").value_or("");
+    controller.tls = Field(value, "tls").value_or("");
+    controller.ca_file = Field(value, "ca-file").value_or("");
+    controller.timeout = Field(value, "timeout").value_or("");
     const auto role = Field(value, "role");
     controller.primary = !role || !EqualsNoCase(*role, "backup");
     out.controllers_.push_back(std::move(controller));
@@ -100,6 +113,12 @@ std::uint32_t SaveDomain(const DomainConfig& domain) {
 std::uint32_t SaveController(const ControllerConfig& controller) {
   std::string value = "domain=" + controller.domain + "; backend=" + controller.backend;
   if (!controller.uri.empty()) value += "; uri=" + controller.uri;
+  const std::pair<std::string_view, const std::string*> ldap_fields[] = {
+      {"auth", &controller.auth},   {"account", &controller.account},
+      {"password-file", &controller.password_file}, {"tls", &controller.tls},
+      {"ca-file", &controller.ca_file}, {"timeout", &controller.timeout}};
+  for (const auto& [name, field] : ldap_fields)
+    if (!field->empty()) value += "; " + std::string(name) + "=" + *field;
   value += controller.primary ? "; role=primary" : "; role=backup";
   return files::SetPlatformConfigValue(kControllersSection, controller.name, value);
 }

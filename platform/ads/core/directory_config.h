@@ -6,11 +6,19 @@
 //   [Controllers]
 //   DC1 = domain=corp.example; backend=embedded; role=primary
 //   DC2 = domain=corp.example; backend=ldap; uri=ldap://dc2.corp.example; role=backup
+//   DC3 = domain=corp.example; backend=ldaps://dc3.corp.example; auth=simple;
+//         account=CN=svc-gpo,CN=Users,DC=corp,DC=example; password-file=/etc/nimba/dc3.pw;
+//         ca-file=/etc/nimba/corp-ca.pem; timeout=10
 //
 // A domain names its flat (NetBIOS) name and its default controller; "default=yes" marks the
 // domain this machine belongs to (else the first domain listed). A controller names its
 // domain, its backend ("embedded": the domain's directory file in the state folder; "ldap": a
-// server at `uri`) and its role (primary or backup).
+// server at `uri`; "ldap://..." or "ldaps://..." in place of the backend names both) and its
+// role (primary or backup). An LDAP controller also says how to authenticate ("auth": gssapi,
+// the user's Kerberos ticket, by default; or simple, with "account" and "password-file"), how
+// to protect the connection ("tls": starttls or none; ldaps:// is TLS from the start;
+// "ca-file" the certificate authority to trust) and how long to wait for it ("timeout",
+// seconds). The checks of these fields belong to the LDAP backend.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -40,6 +48,13 @@ struct ControllerConfig {
   std::string backend = "embedded";
   std::string uri;
   bool primary = true;
+  // LDAP servers only; empty means the backend's default.
+  std::string auth;
+  std::string account;
+  std::string password_file;
+  std::string tls;
+  std::string ca_file;
+  std::string timeout;  // seconds, as written
 
   // "dc1.corp.example": the controller's DNS name.
   std::string DnsName() const;
