@@ -87,6 +87,8 @@ void WebServer::Routes() {
   // Event streams each hold a worker for as long as the page is open.
   s.new_task_queue = [] { return new httplib::ThreadPool(12); };
   s.set_payload_max_length(4u << 20);
+  // Idle keep-alive connections hold workers; a short wait lets the desktop end promptly.
+  s.set_keep_alive_timeout(1);
   s.set_default_headers({
       {"Content-Security-Policy", kPagePolicy},
       {"X-Content-Type-Options", "nosniff"},
