@@ -10,6 +10,7 @@
 // in a fresh organizational unit of its own below the domain and removes it afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -334,12 +335,14 @@ TEST_P(ClientConformance, ContainersEnumerateCreateGetAndDelete) {
   std::vector<std::u16string> names;
   std::shared_ptr<DirectoryObject> child;
   while (children->Next(&child) == S_OK) names.push_back(child->Name());
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"OU=First", u"CN=Second", u"CN=Third"}));
+  std::sort(names.begin(), names.end());  // in the directory's order, which is its own
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"CN=Second", u"CN=Third", u"OU=First"}));
   EXPECT_EQ(children->Next(&child), S_FALSE);
 
   ASSERT_EQ(sandbox_->Enumerate(&children, {u"organizationalUnit", u"user"}), S_OK);
   names.clear();
   while (children->Next(&child) == S_OK) names.push_back(child->Class());
+  std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::u16string>{u"organizationalUnit", u"user"}));
 
   // Child by class and name.
@@ -413,6 +416,7 @@ TEST_P(ClientConformance, FiltersOfEveryKind) {
   for (const Case& c : cases) {
     std::vector<std::string> names;
     ASSERT_EQ(Names(c.filter, &names), S_OK) << Utf16ToUtf8(c.filter);
+    std::sort(names.begin(), names.end());  // a directory promises no order of results
     EXPECT_EQ(names, c.names) << Utf16ToUtf8(c.filter);
   }
   std::vector<std::string> names;
@@ -446,7 +450,8 @@ TEST_P(ClientConformance, SearchRowsColumnsScopesAndTheEnd) {
   EXPECT_EQ(hr, S_ADS_NOMORE_ROWS);
   EXPECT_EQ(results->GetNextRow(), S_ADS_NOMORE_ROWS);  // stays at the end
   ASSERT_EQ(paths.size(), 5u);
-  EXPECT_EQ(paths.front(), Path("CN=P1,OU=Inner," + sandbox_dn_));
+  EXPECT_NE(std::find(paths.begin(), paths.end(), Path("CN=P1,OU=Inner," + sandbox_dn_)),
+            paths.end());
 
   std::vector<std::string> names;
   ASSERT_EQ(Names(u"(objectClass=*)", &names, Scope::kOneLevel), S_OK);
@@ -489,7 +494,9 @@ TEST_P(ClientConformance, SecurityDescriptorThroughTheAceView) {
   // A filter's pair of ACEs, as the console adds them: Read, and "Apply Group Policy".
   const std::u16string admins = W(domain_->flat_name()) + u"\\Domain Admins";
   const AceEntry read{admins, 0x20014, 0, 0, 0, u"", u""};
-  const AceEntry apply{admins, 0x100, 5, 0x10, 1, u"{EDACFD8F-FFB3-11D1-B41D-00A0C968F939}", u""};
+  // Written without the inherited flag: a directory recomputes inherited ACEs itself and
+  // drops those a client writes.
+  const AceEntry apply{admins, 0x100, 5, 0, 1, u"{EDACFD8F-FFB3-11D1-B41D-00A0C968F939}", u""};
   const AceEntry unresolved{u"S-1-5-21-1-2-3-4242", 0x20014, 0, 0, 0, u"", u""};
   ASSERT_EQ(view->AddAce(read), S_OK);
   ASSERT_EQ(view->AddAce(apply), S_OK);
@@ -503,11 +510,13 @@ TEST_P(ClientConformance, SecurityDescriptorThroughTheAceView) {
   std::shared_ptr<DirectoryObject> again;
   ASSERT_EQ(Bind(object->AdsPath(), &again), S_OK);
   ASSERT_EQ(SecurityDescriptorView::Read(*again, &view), S_OK);
+  // Explicit ACEs come before inherited ones, so the new ones need not be last.
   const auto& dacl = view->Dacl();
-  ASSERT_GE(dacl.size(), 3u);
-  EXPECT_EQ(dacl[dacl.size() - 3], read);
-  EXPECT_EQ(dacl[dacl.size() - 2], apply);
-  EXPECT_EQ(dacl.back(), unresolved);  // no account: the SID's own text
+  const auto read_at = std::find(dacl.begin(), dacl.end(), read);
+  ASSERT_NE(read_at, dacl.end());
+  ASSERT_GE(dacl.end() - read_at, 3);
+  EXPECT_EQ(read_at[1], apply);
+  EXPECT_EQ(read_at[2], unresolved);  // no account: the SID's own text
 
   const std::size_t before = dacl.size();
   ASSERT_EQ(view->RemoveAce(apply), S_OK);

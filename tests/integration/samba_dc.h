@@ -1,0 +1,59 @@
+#pragma once
+// The Samba domain controller the integration tests run against (scripts/samba-dc up DIR;
+// NIMBA_SAMBA_DC=DIR), and platform configurations that reach it in each supported way.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace nimba::integration {
+
+inline constexpr const char* kDomain = "corp.example";
+inline constexpr const char* kFlat = "CORP";
+inline constexpr const char* kServer = "DC1";
+inline constexpr const char* kDomainDn = "DC=corp,DC=example";
+inline constexpr const char* kAdministratorDn = "CN=Administrator,CN=Users,DC=corp,DC=example";
+
+// The controller's folder; empty when NIMBA_SAMBA_DC is not set.
+std::filesystem::path SambaDcFolder();
+std::string PasswordFile();  // owner-only, the administrator's password
+std::string CaFile();
+
+enum class Access {
+  kKerberos,        // ldap://localhost, the administrator's ticket (the default)
+  kSimpleStartTls,  // ldap://127.0.0.1, simple bind after StartTLS with our CA
+  kLdaps,           // ldaps://127.0.0.1, simple bind
+  kSimplePlain,     // ldap://127.0.0.1, simple bind without TLS (tls=none)
+};
+
+// Writes platform.conf of the current NIMBA_HOME: domain corp.example whose controller DC1 is
+// the Samba controller reached as `access` says; `password_file` overrides the password file.
+void ConfigureController(Access access, const std::string& password_file = "");
+
+// Runs a command (argv, no shell) and returns what it printed on standard output; `status`
+// gets its exit status.
+std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr);
+
+// ldbsearch on the controller's own database: the LDIF it prints.
+std::string Ldbsearch(const std::string& base, const std::string& scope, const std::string& filter,
+                      const std::vector<std::string>& attributes);
+
+// A test folder with NIMBA_HOME pointed at it and the controller configured.
+class SambaHome {
+ public:
+  explicit SambaHome(Access access = Access::kKerberos) { ConfigureController(access); }
+  const std::filesystem::path& path() const { return home_.path(); }
+
+ private:
+  nimba::test::ScopedNimbaHome home_;
+};
+
+}  // namespace nimba::integration
+
+// Skips the test when no controller is configured (running the program by hand).
+#define REQUIRE_SAMBA_DC()                                                      \
+  do {                                                                          \
+    if (::nimba::integration::SambaDcFolder().empty())                          \
+      GTEST_SKIP() << "NIMBA_SAMBA_DC is not set; run tests/integration/run";   \
+  } while (0)
