@@ -69,7 +69,6 @@ std::string Ldbsearch(const std::string& base, const std::string& scope, const s
   std::vector<std::string> argv = {"ldbsearch",
                                    "-H",
                                    (SambaDcFolder() / "private" / "sam.ldb").string(),
-                                   "--show-binary",
                                    "-b",
                                    base,
                                    "-s",
