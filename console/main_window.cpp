@@ -1,0 +1,163 @@
+#include "console/main_window.h"
+
+#include "console/console.h"
+#include "platform/ui/window_system.h"
+
+namespace mconsole {
+
+using namespace plat;
+using namespace plat::ui;
+
+namespace {
+
+res::DialogControl Line(std::uint32_t id, const char* cls, std::uint32_t style, Rect r,
+                        const char* text = "") {
+  res::DialogControl line;
+  line.id = id;
+  line.class_name = cls;
+  line.text = text;
+  line.style = res::style::kChild | res::style::kVisible | style;
+  line.x = r.x;
+  line.y = r.y;
+  line.cx = r.cx;
+  line.cy = r.cy;
+  return line;
+}
+
+res::MenuItem MenuCommandItem(const char* text, std::uint32_t id) {
+  res::MenuItem item;
+  item.text = text;
+  item.id = id;
+  return item;
+}
+
+res::MenuItem Popup(const char* text, std::vector<res::MenuItem> children) {
+  res::MenuItem popup;
+  popup.text = text;
+  popup.popup = true;
+  popup.children = std::move(children);
+  return popup;
+}
+
+res::MenuItem Separator() {
+  res::MenuItem item;
+  item.separator = true;
+  return item;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Console& console) : console_(console) {
+  OnNotify(ids::kScopeTree, notify::kTreeSelChanged, &MainWindow::OnTreeSelChanged);
+  OnNotify(ids::kScopeTree, notify::kTreeItemExpanding, &MainWindow::OnTreeExpanding);
+  OnNotify(ids::kScopeTree, notify::kDoubleClick, &MainWindow::OnTreeDoubleClick);
+  OnNotify(ids::kScopeTree, notify::kRightClick, &MainWindow::OnTreeRightClick);
+  OnNotify(ids::kResultList, notify::kDoubleClick, &MainWindow::OnListDoubleClick);
+  OnNotify(ids::kResultList, notify::kRightClick, &MainWindow::OnListRightClick);
+  OnNotify(ids::kResultList, notify::kColumnClick, &MainWindow::OnListColumnClick);
+  OnNotify(ids::kResultWeb, notify::kWebNavigate, &MainWindow::OnWebNavigate);
+  OnClose(&MainWindow::OnCloseBox);
+  // Menu commands and toolbar buttons.
+  AddHandler(MessageKind::kCommand, kAnyId, command::kClicked, [this](const Message& m) {
+    console_.OnConsoleCommand(m.id);
+    return std::intptr_t{0};
+  });
+}
+
+bool MainWindow::Build(const std::string& title) {
+  if (!Create(title, Rect{0, 0, 640, 420})) return false;
+  namespace st = res::style;
+  AddControl(Line(ids::kScopeTree, res::control_class::kTreeView,
+                  st::kTabStop | st::kBorder | st::kTvsHasButtons | st::kTvsHasLines |
+                      st::kTvsLinesAtRoot | st::kTvsShowSelAlways,
+                  Rect{0, 16, 200, 380}));
+  AddControl(Line(ids::kDescriptionBar, res::control_class::kStatic, 0, Rect{204, 16, 436, 12}));
+  AddControl(Line(ids::kResultList, res::control_class::kListView,
+                  st::kTabStop | st::kBorder | st::kLvsReport | st::kLvsShowSelAlways,
+                  Rect{204, 30, 436, 366}));
+  AddControl(Line(ids::kResultWeb, WebViewControl::kClassName, st::kBorder, Rect{204, 30, 436, 366}));
+  AddControl(Line(ids::kStatusBar, res::control_class::kStatic, 0, Rect{0, 400, 640, 12}));
+  ShowList(true);
+  SetActionMenu(Popup("&Action", {}));
+  return true;
+}
+
+TreeViewControl* MainWindow::tree() const {
+  return WindowSystem::Get().FindAs<TreeViewControl>(Item(ids::kScopeTree));
+}
+ListViewControl* MainWindow::list() const {
+  return WindowSystem::Get().FindAs<ListViewControl>(Item(ids::kResultList));
+}
+WebViewControl* MainWindow::web() const {
+  return WindowSystem::Get().FindAs<WebViewControl>(Item(ids::kResultWeb));
+}
+
+void MainWindow::ShowList(bool list) {
+  if (Window* w = WindowSystem::Get().Find(Item(ids::kResultList))) w->SetVisible(list);
+  if (Window* w = WindowSystem::Get().Find(Item(ids::kResultWeb))) w->SetVisible(!list);
+}
+
+void MainWindow::SetStatus(const std::string& text) {
+  if (Window* w = WindowSystem::Get().Find(Item(ids::kStatusBar))) w->SetText(text);
+}
+
+std::string MainWindow::status() const {
+  const Window* w = WindowSystem::Get().Find(Item(ids::kStatusBar));
+  return w ? w->text() : std::string();
+}
+
+void MainWindow::SetDescription(const std::string& text) {
+  if (Window* w = WindowSystem::Get().Find(Item(ids::kDescriptionBar))) w->SetText(text);
+}
+
+void MainWindow::SetActionMenu(res::MenuItem action) {
+  res::Menu menu;
+  menu.items.push_back(Popup("&File", {MenuCommandItem("&Open...", cmd::kOpen), MenuCommandItem("&Save", cmd::kSave),
+                                       MenuCommandItem("Save &As...", cmd::kSaveAs), Separator(),
+                                       MenuCommandItem("Add/Remove Snap-&in...", cmd::kAddRemoveSnapin),
+                                       Separator(), MenuCommandItem("E&xit", cmd::kExit)}));
+  menu.items.push_back(std::move(action));
+  menu.items.push_back(Popup("&Help", {MenuCommandItem("&Help Topics", cmd::kHelpTopics),
+                                       MenuCommandItem("&About Console...", cmd::kAbout)}));
+  SetMenu(std::move(menu));
+}
+
+void MainWindow::SetToolbar(const std::vector<std::pair<std::string, bool>>& buttons) {
+  for (Hwnd h : toolbar_) WindowSystem::Get().Destroy(h);
+  toolbar_.clear();
+  int x = 0;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const Hwnd h = AddControl(Line(ids::kFirstToolbarButton + static_cast<std::uint32_t>(i),
+                                   res::control_class::kButton, res::style::kTabStop,
+                                   Rect{x, 0, 60, 14}, buttons[i].first.c_str()));
+    if (Window* w = WindowSystem::Get().Find(h)) w->SetEnabled(buttons[i].second);
+    toolbar_.push_back(h);
+    x += 62;
+  }
+}
+
+void MainWindow::OnTreeSelChanged(const NotifyInfo& info) {
+  console_.OnTreeSelection(static_cast<mmc::HScopeItem>(info.tree_item));
+}
+
+std::intptr_t MainWindow::OnTreeExpanding(const NotifyInfo& info) {
+  console_.OnTreeExpanding(static_cast<mmc::HScopeItem>(info.tree_item),
+                           info.action == tree_action::kExpand);
+  return 0;
+}
+
+void MainWindow::OnTreeDoubleClick(const NotifyInfo& info) {
+  console_.OnTreeDoubleClick(static_cast<mmc::HScopeItem>(info.tree_item));
+}
+
+void MainWindow::OnTreeRightClick(const NotifyInfo& info) {
+  if (info.tree_item) console_.ShowContextMenu(static_cast<mmc::HScopeItem>(info.tree_item));
+}
+
+void MainWindow::OnListDoubleClick(const NotifyInfo& info) { console_.OnResultDoubleClick(info.item); }
+void MainWindow::OnListRightClick(const NotifyInfo& info) { console_.ShowResultContextMenu(info.item); }
+void MainWindow::OnListColumnClick(const NotifyInfo& info) { console_.OnResultColumnClick(info.column); }
+void MainWindow::OnWebNavigate(const NotifyInfo& info) { console_.FollowLink(info.text); }
+void MainWindow::OnCloseBox() { console_.Close(); }
+
+}  // namespace mconsole
