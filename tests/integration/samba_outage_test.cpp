@@ -1,1 +1,103 @@
+// The controller going away under the client: a server that stops answering, and one that is
+// stopped in the middle of a search. Each request fails within the time limit with the status
+// the client expects, and the next request after the server is back reconnects. This program
+// stops and restarts the controller, so it runs after the others.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "platform/ads/bind.h"
+#include "platform/ads/core/ads_status.h"
+#include "platform/ads/core/directory_config.h"
+#include "platform/ads/ldap/ldap_status.h"
+#include "platform/base/text.h"
+#include "tests/integration/samba_dc.h"
+
+namespace nimba::integration {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ControllerProcessGroup() {
+  std::ifstream in(SambaDcFolder() / "samba.pid");
+  int pid = 0;
+  in >> pid;
+  return pid;
+}
+
+void SambaDc(const std::string& verb) {
+  int status = -1;
+  RunTool({std::string(NIMBA_SOURCE_DIR) + "/scripts/samba-dc", verb, SambaDcFolder().string()},
+          &status);
+  ASSERT_EQ(status, 0) << "scripts/samba-dc " << verb;
+}
+
+HRESULT BindDomain() {
+  std::shared_ptr<plat::ads::DirectoryObject> domain;
+  return plat::ads::Bind(plat::Utf8ToUtf16(std::string("LDAP://") + kServer), &domain);
+}
+
+class Outage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_SAMBA_DC();
+    ConfigureController(Access::kSimpleStartTls);
+    // A short time limit keeps the test short.
+    plat::ads::ControllerConfig controller =
+        *plat::ads::DirectoryConfig::Load().FindController(kServer);
+    controller.timeout = "2";
+    plat::ads::SaveController(controller);
+  }
+  test::ScopedNimbaHome home_;
+};
+
+TEST_F(Outage, AServerThatStopsAnsweringTimesOutAndIsReachedAgainAfterwards) {
+  ASSERT_EQ(BindDomain(), S_OK) << plat::ads::ldap::LastErrorMessage();
+  const int group = ControllerProcessGroup();
+  ASSERT_GT(group, 1);
+  ASSERT_EQ(kill(-group, SIGSTOP), 0);
+  const auto start = Clock::now();
+  const HRESULT hr = BindDomain();
+  const auto took = Clock::now() - start;
+  kill(-group, SIGCONT);
+  EXPECT_EQ(hr, HresultFromWin32(ERROR_TIMEOUT)) << plat::ads::ldap::LastErrorMessage();
+  EXPECT_LT(took, std::chrono::seconds(6));
+  EXPECT_NE(plat::ads::ldap::LastErrorMessage().find("within 2 s"), std::string::npos)
+      << plat::ads::ldap::LastErrorMessage();
+  EXPECT_EQ(BindDomain(), S_OK) << plat::ads::ldap::LastErrorMessage();  // a new connection
+}
+
+TEST_F(Outage, AServerStoppedInTheMiddleOfASearch) {
+  std::shared_ptr<plat::ads::DirectoryObject> schema;
+  ASSERT_EQ(plat::ads::Bind(plat::Utf8ToUtf16(std::string("LDAP://") + kServer +
+                                              "/CN=Schema,CN=Configuration," + kDomainDn),
+                            &schema),
+            S_OK);
+  std::unique_ptr<plat::ads::SearchResults> results;
+  plat::ads::SearchOptions options;
+  options.scope = plat::ads::Scope::kOneLevel;
+  options.page_size = 10;
+  ASSERT_EQ(schema->ExecuteSearch(u"(objectClass=attributeSchema)", {u"name"}, options, &results),
+            S_OK);
+  for (int row = 0; row < 15; ++row) ASSERT_EQ(results->GetNextRow(), S_OK);
+
+  SambaDc("down");
+  const auto start = Clock::now();
+  HRESULT hr;
+  int rows = 0;
+  while ((hr = results->GetNextRow()) == S_OK) ++rows;
+  EXPECT_EQ(hr, plat::ads::kStatusServerDown) << plat::ads::ldap::LastErrorMessage();
+  EXPECT_LT(rows, 10);  // what was already fetched, then the failure
+  EXPECT_EQ(BindDomain(), plat::ads::kStatusServerDown);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+  EXPECT_NE(plat::ads::ldap::LastErrorMessage().find("ldap://127.0.0.1:389"), std::string::npos)
+      << plat::ads::ldap::LastErrorMessage();
+
+  SambaDc("up");
+  EXPECT_EQ(BindDomain(), S_OK) << plat::ads::ldap::LastErrorMessage();
+}
+
+}  // namespace
+}  // namespace nimba::integration

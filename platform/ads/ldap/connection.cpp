@@ -7,6 +7,7 @@
 
 #include "platform/ads/core/ads_status.h"
 #include "platform/ads/ldap/ldap_status.h"
+#include "platform/ads/ldap/no_sigpipe.h"
 #include "platform/ads/ldap/password_file.h"
 
 namespace plat::ads::ldap {
@@ -45,6 +46,7 @@ bool LosesConnection(int code) {
 
 HRESULT Connection::Ensure() {
   if (ld_) return S_OK;
+  ScopedNoSigpipe no_sigpipe;
   const auto watch = Watch();
   const HRESULT hr = Connect();
   if (FAILED(hr) && watch->fired()) {
@@ -58,6 +60,7 @@ HRESULT Connection::Ensure() {
 
 void Connection::Drop() {
   if (!ld_) return;
+  ScopedNoSigpipe no_sigpipe;  // the unbind is written to a socket that may be closed
   ldap_unbind_ext_s(ld_, nullptr, nullptr);
   ld_ = nullptr;
 }
