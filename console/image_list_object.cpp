@@ -22,11 +22,11 @@ HRESULT ImageListObject::ImageListSetStrip(mmc::ImageBytes small, mmc::ImageByte
   if (small.empty()) return E_INVALIDARG;
   std::vector<std::uint8_t> bytes(small.begin(), small.end());
   const int width = ui::BitmapWidth(bytes);
-  if (width <= 0) return E_INVALIDARG;
   ui::ImageList& list = store_->list;
   const int first = list.Add(std::move(bytes), mask);
   if (first < 0) return E_INVALIDARG;
-  const int count = std::max(1, width / list.cx());
+  // A picture whose width cannot be read counts as one image, as the list counts it.
+  const int count = width > 0 ? std::max(1, width / list.cx()) : 1;
   for (int i = 0; i < count; ++i) map_[start + i] = first + i;
   if (store_->apply) store_->apply(list);
   return S_OK;

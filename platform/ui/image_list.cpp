@@ -16,6 +16,14 @@ std::int32_t ReadLe32(const std::vector<std::uint8_t>& b, std::size_t at) {
 }  // namespace
 
 int BitmapWidth(const std::vector<std::uint8_t>& bitmap) {
+  // A PNG strip: the width is the first field of its IHDR chunk, big-endian.
+  static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (bitmap.size() >= 24 && std::equal(kPng, kPng + 8, bitmap.begin())) {
+    const std::uint32_t w = (static_cast<std::uint32_t>(bitmap[16]) << 24) |
+                            (static_cast<std::uint32_t>(bitmap[17]) << 16) |
+                            (static_cast<std::uint32_t>(bitmap[18]) << 8) | bitmap[19];
+    return w > 0 && w < 0x7FFFFFFF ? static_cast<int>(w) : 0;
+  }
   std::size_t header = 0;
   if (bitmap.size() >= 2 && bitmap[0] == 'B' && bitmap[1] == 'M') header = 14;
   if (bitmap.size() < header + 8) return 0;

@@ -42,7 +42,7 @@ class ImageList {
   std::vector<ImageStrip> strips_;
 };
 
-// The pixel width of a .bmp file or packed bitmap, or 0 when it cannot be read.
+// The pixel width of a .bmp file, packed bitmap or PNG file, or 0 when it cannot be read.
 int BitmapWidth(const std::vector<std::uint8_t>& bitmap);
 
 }  // namespace plat::ui
