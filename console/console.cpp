@@ -170,7 +170,7 @@ HRESULT Console::AddSnapin(const Guid& clsid, const std::vector<std::uint8_t>* s
   if (registered->about && SUCCEEDED(ReadAboutInfo(*registered->about, &about)) &&
       !about.small_image.empty()) {
     entry.image = tree_images_->list.Add(about.small_image, about.mask);
-    entry.open_image = about.small_open_image.empty()
+    entry.open_image = about.small_open_image.empty() || about.small_open_image == about.small_image
                            ? entry.image
                            : tree_images_->list.Add(about.small_open_image, about.mask);
     tree_images_->apply(tree_images_->list);

@@ -1,0 +1,78 @@
+// The scope tree and the list result view: expansion on demand, texts and images by callback,
+// the result list with the header's columns, scope rows, selection and double clicks.
+#include "tests/console_scenarios/console_fixture.h"
+
+namespace mconsole::testing {
+namespace {
+
+using namespace plat;
+
+TEST_F(ConsoleScenario, ExpandingInsertsTheChildrenTheSnapinGives) {
+  AddSample();
+  EXPECT_EQ(console_->TreePaths(), std::vector<std::string>{kRoot}) << "nothing before expansion";
+  ASSERT_TRUE(console_->Expand(kRoot));
+  EXPECT_EQ(console_->TreePaths(),
+            (std::vector<std::string>{kRoot, Under("Folder A"), Under("Folder B"), Under("Web Page"),
+                                      Under("Text File"), Under("Tasks"), Under("Failing")}));
+  EXPECT_TRUE(HasEvent("Data EXPAND Sample Root"));
+  // The snap-in's images were mapped into the tree's list: the static node's (from About)
+  // first, then the snap-in's strip.
+  const auto* tree = console_->Tree().As<ui::TreeViewControl>();
+  ASSERT_NE(tree, nullptr);
+  const ui::TreeNode* folder = tree->Item(console_->Tree().FindTreeItem(Under("Folder A")));
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->image, 4 + 1) << "image 1 of the snap-in's strip after the About strip";
+  ASSERT_NE(tree->image_list(ui::ImageListKind::kSmall), nullptr);
+  EXPECT_EQ(tree->image_list(ui::ImageListKind::kSmall)->count(), 8);
+}
+
+TEST_F(ConsoleScenario, AFolderShowsTheHeaderColumnsItsRowsAndItsToolbar) {
+  AddAndExpandSample();
+  ClearEvents();
+  ASSERT_TRUE(console_->Select(Under("Folder A")));
+  EXPECT_FALSE(console_->ResultIsWeb());
+  EXPECT_EQ(console_->Columns(), (std::vector<std::string>{"Name", "Size"}));
+  EXPECT_EQ(console_->ResultRows(),
+            (std::vector<std::vector<std::string>>{{"alpha", "1"}, {"beta", "2"}}));
+  EXPECT_EQ(console_->Description(), "Folder A items");
+  for (const char* e : {"Notify ADD_IMAGES Folder A", "Notify SHOW Folder A", "Notify SELECT Folder A",
+                        "ControlbarNotify SELECT Folder A"})
+    EXPECT_TRUE(HasEvent(e)) << e;
+  EXPECT_EQ(console_->ToolbarButtons(), std::vector<std::string>{"Add"});
+  ASSERT_TRUE(console_->ClickToolbarButton("Add"));
+  EXPECT_TRUE(HasEvent("ControlbarNotify BTN_CLICK 100"));
+  EXPECT_EQ(console_->ResultRows().size(), 3u) << "the view heard of the new item";
+
+  // Leaving the folder hides its rows and its toolbar, and tells the snap-in.
+  ASSERT_TRUE(console_->Select(kRoot));
+  EXPECT_TRUE(HasEvent("Notify SHOW Folder A"));
+  EXPECT_TRUE(console_->ToolbarButtons().empty());
+  EXPECT_EQ(console_->Columns(), std::vector<std::string>{"Name"}) << "the console's default column";
+  ASSERT_EQ(console_->ResultRows().size(), 6u) << "the root's scope children as rows";
+  EXPECT_EQ(console_->ResultRows()[0][0], "Folder A");
+}
+
+TEST_F(ConsoleScenario, DoubleClicksRunTheDefaultActions) {
+  AddSample();
+  ASSERT_TRUE(console_->DoubleClick(kRoot));
+  EXPECT_TRUE(HasEvent("Notify DBLCLICK Sample Root"));
+  EXPECT_TRUE(console_->Tree().TreeExpanded(kRoot)) << "S_FALSE: the console opens the item";
+  ASSERT_TRUE(console_->Select(kRoot));
+  ASSERT_TRUE(console_->DoubleClickRow(1));
+  EXPECT_EQ(console_->Selected(), Under("Folder B")) << "a scope row opens its item";
+  ASSERT_TRUE(console_->ClickColumn(1));
+  EXPECT_TRUE(HasEvent("Notify COLUMN_CLICK 1"));
+}
+
+TEST_F(ConsoleScenario, RefreshingTheRootRebuildsItsTree) {
+  AddAndExpandSample();
+  ASSERT_TRUE(console_->ContextCommand(Under("Folder A"), "Folder"));  // a tree that will go
+  ASSERT_EQ(console_->TreePaths().size(), 8u);
+  ASSERT_TRUE(console_->Refresh(kRoot));
+  EXPECT_TRUE(HasEvent("Notify REFRESH Sample Root"));
+  EXPECT_EQ(console_->TreePaths().size(), 7u) << "rebuilt: the root's children, none below yet";
+  EXPECT_EQ(console_->Selected(), kRoot);
+}
+
+}  // namespace
+}  // namespace mconsole::testing
