@@ -187,6 +187,15 @@ TEST_F(PickerSearchTest, AMixedModeDomainOffersNoUniversalSecurityGroups) {
   EXPECT_EQ(Watched(Uplevel(0x2A6)).count("Sales Everywhere"), 0u);
 }
 
+TEST_F(PickerSearchTest, TheControllerIsTheScopesTheTargetsOrThisComputersDomains) {
+  PickerInit init{u"", {Uplevel(f::kUsers)}, 0, {}};
+  EXPECT_EQ(PickerServer(init, init.scopes[0]), "DC1") << "the default domain's controller";
+  init.target_computer = u"\\\\DC7";
+  EXPECT_EQ(PickerServer(init, init.scopes[0]), "DC7");
+  init.scopes[0].dc_name = u"DC8";
+  EXPECT_EQ(PickerServer(init, init.scopes[0]), "DC8");
+}
+
 TEST_F(PickerSearchTest, AnUnknownControllerIsAnError) {
   PickerDomain domain;
   EXPECT_TRUE(FAILED(OpenPickerDomain("NOPE", &domain)));
