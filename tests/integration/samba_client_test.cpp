@@ -329,7 +329,8 @@ TEST_F(SeededDomain, NimbaDirSearchShowAndExportGiveWhatLdbsearchGives) {
 TEST(SambaAccess, KerberosStartTlsLdapsAndAnExplicitPlainBind) {
   REQUIRE_SAMBA_DC();
   for (const Access access :
-       {Access::kKerberos, Access::kSimpleStartTls, Access::kLdaps, Access::kSimplePlain}) {
+       {Access::kKerberos, Access::kKerberosStartTls, Access::kSimpleStartTls, Access::kLdaps,
+        Access::kSimplePlain}) {
     SambaHome home(access);
     std::shared_ptr<DirectoryObject> domain;
     ASSERT_EQ(plat::ads::Bind(plat::Utf8ToUtf16(std::string("LDAP://") + kServer), &domain), S_OK)

@@ -26,8 +26,12 @@ void ConfigureController(Access access, const std::string& password_file) {
   controller.domain = kDomain;
   controller.backend = "ldap";
   controller.timeout = "10";
-  if (access == Access::kKerberos) {
+  if (access == Access::kKerberos || access == Access::kKerberosStartTls) {
     controller.uri = "ldap://localhost";
+    if (access == Access::kKerberosStartTls) {
+      controller.tls = "starttls";
+      controller.ca_file = CaFile();
+    }
   } else {
     controller.uri = access == Access::kLdaps ? "ldaps://127.0.0.1" : "ldap://127.0.0.1";
     controller.auth = "simple";

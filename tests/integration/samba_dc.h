@@ -22,6 +22,7 @@ std::string CaFile();
 
 enum class Access {
   kKerberos,        // ldap://localhost, the administrator's ticket (the default)
+  kKerberosStartTls,  // the same inside StartTLS
   kSimpleStartTls,  // ldap://127.0.0.1, simple bind after StartTLS with our CA
   kLdaps,           // ldaps://127.0.0.1, simple bind
   kSimplePlain,     // ldap://127.0.0.1, simple bind without TLS (tls=none)
