@@ -97,11 +97,9 @@ void Console::FillScopeRows(HScopeItem item) {
   ui::TreeViewControl* tree = main_.tree();
   if (!tree || !FindScopeEntry(item)) return;
   const std::vector<ui::TreeItem> children = tree->Children(static_cast<ui::TreeItem>(item));
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    const ScopeEntry* child = FindScopeEntry(static_cast<HScopeItem>(*it));
-    if (!child) continue;
-    // Inserted at the top, so the reverse order keeps the tree's order.
-    result_->AddScopeRow(static_cast<HScopeItem>(*it), child->cookie, tree->ItemText(*it), child->image);
+  for (ui::TreeItem c : children) {
+    const ScopeEntry* child = FindScopeEntry(static_cast<HScopeItem>(c));
+    if (child) result_->AddScopeRow(static_cast<HScopeItem>(c), child->cookie, tree->ItemText(c), child->image);
   }
 }
 

@@ -93,12 +93,15 @@ HRESULT ReadAboutInfo(const Guid& about_clsid, SnapinAboutInfo* info) {
   auto keep = [&first](HRESULT h) {
     if (FAILED(h) && SUCCEEDED(first)) first = h;
   };
-  char16_t* text = nullptr;
-  keep(TakeText(about->GetSnapinDescription(&text), text, &info->description));
-  text = nullptr;
-  keep(TakeText(about->GetProvider(&text), text, &info->provider));
-  text = nullptr;
-  keep(TakeText(about->GetSnapinVersion(&text), text, &info->version));
+  // Each text is asked for before it is taken over (argument order is unspecified).
+  auto read = [&](HRESULT (mmc::ISnapinAbout::*get)(char16_t**), std::string* out) {
+    char16_t* text = nullptr;
+    const HRESULT hr = (about.Get()->*get)(&text);
+    keep(TakeText(hr, text, out));
+  };
+  read(&mmc::ISnapinAbout::GetSnapinDescription, &info->description);
+  read(&mmc::ISnapinAbout::GetProvider, &info->provider);
+  read(&mmc::ISnapinAbout::GetSnapinVersion, &info->version);
   mmc::ImageBytes icon, small, small_open, large;
   if (SUCCEEDED(about->GetSnapinImage(&icon))) info->icon = Copy(icon);
   if (SUCCEEDED(about->GetStaticFolderImage(&small, &small_open, &large, &info->mask))) {

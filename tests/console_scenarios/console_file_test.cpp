@@ -45,7 +45,7 @@ TEST_F(ConsoleScenario, ADirtySnapinMakesTheConsoleAskAndCancelKeepsItOpen) {
 
   const auto file = home_.path() / "asked.msc";
   ui_.AnswerMessageBox("Save console settings to Console1?", ui::kIdYes);
-  ui_.Once(automation::WindowMatch::Title("Save As"), [&](WindowDriver& w) {
+  ui_.Once(plat::ui::automation::WindowMatch::Title("Save As"), [&](WindowDriver& w) {
     w.Type(100, file.string());
     w.Click(ui::kIdOk);
   });

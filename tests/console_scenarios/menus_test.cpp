@@ -25,7 +25,9 @@ TEST_F(ConsoleScenario, CommandsReachTheSnapinWithTheirItemAndShowTheirStatusTex
   EXPECT_FALSE(console_->ContextCommand(Under("Folder A"), "Grayed Item")) << "grayed items cannot be chosen";
 
   ASSERT_TRUE(console_->ActionCommand("Folder"));
-  EXPECT_EQ(console_->TreePaths()[1], Under("Folder A/New Folder 1")) << "inserted as the first child";
+  ASSERT_TRUE(console_->ActionCommand("Folder"));
+  EXPECT_EQ(console_->TreePaths()[2], Under("Folder A/New Folder 2")) << "inserted as the first child";
+  EXPECT_EQ(console_->TreePaths()[3], Under("Folder A/New Folder 1"));
 }
 
 TEST_F(ConsoleScenario, AFailingCommandIsToldToTheUser) {

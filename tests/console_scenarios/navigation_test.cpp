@@ -15,13 +15,16 @@ TEST_F(ConsoleScenario, ExpandingInsertsTheChildrenTheSnapinGives) {
             (std::vector<std::string>{kRoot, Under("Folder A"), Under("Folder B"), Under("Web Page"),
                                       Under("Text File"), Under("Tasks"), Under("Failing")}));
   EXPECT_TRUE(HasEvent("Data EXPAND Sample Root"));
-  // The snap-in's images were mapped into the tree's list: the static node's (from About)
-  // first, then the snap-in's strip.
+  // The snap-in's strip went into the tree's list when it started; the static node's picture
+  // (from its About object) after it.
   const auto* tree = console_->Tree().As<ui::TreeViewControl>();
   ASSERT_NE(tree, nullptr);
   const ui::TreeNode* folder = tree->Item(console_->Tree().FindTreeItem(Under("Folder A")));
   ASSERT_NE(folder, nullptr);
-  EXPECT_EQ(folder->image, 4 + 1) << "image 1 of the snap-in's strip after the About strip";
+  EXPECT_EQ(folder->image, 1);
+  const ui::TreeNode* root = tree->Item(console_->Tree().FindTreeItem(kRoot));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->image, 4);
   ASSERT_NE(tree->image_list(ui::ImageListKind::kSmall), nullptr);
   EXPECT_EQ(tree->image_list(ui::ImageListKind::kSmall)->count(), 8);
 }

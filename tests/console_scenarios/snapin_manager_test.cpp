@@ -8,7 +8,7 @@ namespace mconsole::testing {
 namespace {
 
 using namespace plat;
-using automation::WindowMatch;
+using plat::ui::automation::WindowMatch;
 
 TEST_F(ConsoleScenario, TheAddDialogListsRegisteredSnapinsWithTheirAboutInformation) {
   std::string description;
