@@ -13,6 +13,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/tree_view_control.h"
+#include "platform/ui/web_view_control.h"
 
 namespace sample {
 
@@ -62,7 +63,8 @@ plat::res::DialogTemplate MainTemplate() {
       Line(ui::kStaticId, cc::kStatic, "Tree:", 0, 246, 9, 60, 8),
       Line(kTree, cc::kTreeView, "",
            st::kTvsHasButtons | st::kTvsHasLines | st::kTvsLinesAtRoot | st::kBorder | tab, 246,
-           20, 65, 86),
+           20, 65, 68),
+      Line(kReport, cc::kButton, "Re&port...", tab, 246, 92, 65, 14),
       Line(kFiles, cc::kListView, "",
            st::kLvsReport | st::kLvsSingleSel | st::kLvsShowSelAlways | st::kBorder | tab, 7, 112,
            304, 70),
@@ -125,6 +127,62 @@ class AboutPage : public ui::PropertyPage {
   }
 };
 
+// Text for HTML: the user's name goes into the report.
+std::string EscapeHtml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+constexpr std::uint32_t kReportView = 401, kReportLink = 402;
+
+// A report shown as HTML, as the console's result pane shows its reports.
+class ReportDialog : public ui::Dialog {
+ public:
+  explicit ReportDialog(std::string name) : Dialog(Template(), 3), name_(std::move(name)) {
+    OnInitDialog(&ReportDialog::OnInit);
+    OnNotify(kReportView, ui::notify::kWebNavigate, &ReportDialog::OnLink);
+  }
+
+ private:
+  static plat::res::DialogTemplate Template() {
+    plat::res::DialogTemplate t;
+    t.caption = "Sample Report";
+    t.style = st::kPopup | st::kCaption | st::kSysMenu | st::kDsModalFrame;
+    t.cx = 260;
+    t.cy = 150;
+    t.font_name = "MS Shell Dlg";
+    t.font_size = 8;
+    t.controls = {
+        Line(kReportView, ui::WebViewControl::kClassName, "", st::kBorder, 7, 7, 246, 110),
+        Line(kReportLink, cc::kStatic, "Link: (none)", 0, 7, 124, 180, 8),
+        Line(ui::kIdOk, cc::kButton, "OK", st::kBsDefPushButton | st::kTabStop, 203, 129, 50, 14),
+    };
+    return t;
+  }
+  void OnInit() {
+    if (ui::WebViewControl* view = WebView(kReportView)) {
+      view->SetContent(
+          "<!DOCTYPE html><html><head><style>h1{color:#2a55a8;font:bold 16px sans-serif}"
+          "</style></head><body><h1>Sample report</h1><p>Made for <b>" + EscapeHtml(name_) +
+              "</b>.</p><p><a href=\"details.htm\">Details</a></p>"
+              "<script>document.title='script ran'</script></body></html>",
+          "report.htm");
+    }
+  }
+  void OnLink(const ui::NotifyInfo& info) { SetItemText(kReportLink, "Link: " + info.text); }
+
+  std::string name_;
+};
+
 }  // namespace
 
 SampleDialog::SampleDialog() : Dialog(MainTemplate(), 1) {
@@ -132,6 +190,7 @@ SampleDialog::SampleDialog() : Dialog(MainTemplate(), 1) {
   OnClicked(kGreet, &SampleDialog::OnGreet);
   OnClicked(kCount, &SampleDialog::OnCount);
   OnClicked(kProperties, &SampleDialog::OnProperties);
+  OnClicked(kReport, &SampleDialog::OnReport);
   OnEditChange(kPassword, &SampleDialog::OnPasswordChange);
 }
 
@@ -211,6 +270,15 @@ void SampleDialog::OnProperties() {
   sheet.AddPage(std::make_unique<GeneralPage>());
   sheet.AddPage(std::make_unique<AboutPage>());
   sheet.DoModal(hwnd());
+}
+
+}  // namespace sample
+
+namespace sample {
+
+void SampleDialog::OnReport() {
+  ReportDialog report(ItemText(kName));
+  report.DoModal(hwnd());
 }
 
 }  // namespace sample

@@ -24,6 +24,7 @@ enum Id : std::uint32_t {
   kCount = 202,
   kClicks = 203,
   kPasswordLength = 204,
+  kReport = 205,
 };
 
 class SampleDialog : public plat::ui::Dialog {
@@ -36,6 +37,7 @@ class SampleDialog : public plat::ui::Dialog {
   void OnCount();
   void OnProperties();
   void OnPasswordChange();
+  void OnReport();
 
   int clicks_ = 0;
 };

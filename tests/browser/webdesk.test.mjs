@@ -69,12 +69,24 @@ before(async () => {
   });
   page = context.pages()[0] || await context.newPage();
   page.on('pageerror', (e) => pageErrors.push(`script error: ${e.message}`));
-  page.on('console', (m) => { if (m.type() === 'error') pageErrors.push(`console: ${m.text()}`); });
+  page.on('console', (m) => {
+    // Web views hold the client's content (its blocked script is reported there); the page's own
+    // messages are what count.
+    if (m.type() === 'error' && !String(m.location().url).includes('/view/')) {
+      pageErrors.push(`console: ${m.text()}`);
+    }
+  });
 });
 
 after(async () => {
   if (context) await context.close().catch(() => {});
-  if (desk && desk.exitCode === null) desk.kill('SIGTERM');
+  if (desk && desk.exitCode === null && desk.signalCode === null) {
+    desk.kill('SIGTERM');
+    const ended = await Promise.race([deskExit, new Promise((r) => setTimeout(() => r(false), 5000))]);
+    if (ended === false) desk.kill('SIGKILL');
+  }
+  // The desktop's programs inherit its output; do not wait for them to close it.
+  if (desk) desk.stdout.destroy();
   rmSync(scratch, { recursive: true, force: true });
 });
 
@@ -153,6 +165,23 @@ test('the sample dialog works in the browser', async () => {
   await page.screenshot({ path: join(OUT_DIR, 'webdesk-property-sheet.png') });
   await page.keyboard.press('Escape');
   await sheet.waitFor({ state: 'detached', timeout: 5000 });
+
+  // A report in a web view: the client's HTML in a sandboxed frame, its styles shown, its
+  // scripts not run, its links reported to the client.
+  await dialog.getByRole('button', { name: 'Report...' }).click();
+  const report = page.locator('.window').filter({ hasText: 'Sample Report' });
+  await report.waitFor({ timeout: 5000 });
+  const frame = page.frameLocator('.webview iframe');
+  const heading = frame.getByText('Sample report');
+  await heading.waitFor({ timeout: 5000 });
+  assert.equal(await heading.evaluate((h) => getComputedStyle(h).color), 'rgb(42, 85, 168)');
+  await frame.getByText('Ada Lovelace').waitFor();
+  assert.notEqual(await heading.evaluate(() => document.title), 'script ran', "the content's script stayed off");
+  await frame.getByText('Details').click();
+  await report.getByText('Link: details.htm').waitFor({ timeout: 5000 });
+  await page.screenshot({ path: join(OUT_DIR, 'webdesk-report.png') });
+  await report.getByRole('button', { name: 'OK' }).click();
+  await report.waitFor({ state: 'detached', timeout: 5000 });
 
   // Lists answer clicks through the client.
   await dialog.locator('.listbox .item', { hasText: 'Blue' }).click();
