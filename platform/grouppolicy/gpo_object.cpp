@@ -71,6 +71,14 @@ std::string_view LastComponent(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
+// A name is one line of text: GPT.INI repeats it, and lists and titles show it.
+bool IsUsableName(std::u16string_view name) {
+  if (name.empty()) return false;
+  for (char16_t c : name)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
 std::u16string_view ExtensionAttribute(bool machine) {
   return machine ? u"gPCMachineExtensionNames" : u"gPCUserExtensionNames";
 }
@@ -149,7 +157,8 @@ HRESULT GroupPolicyObject::New(std::u16string_view domain_path, std::u16string_v
                                std::uint32_t flags) try {
   failure_.clear();
   if (open_) return Fail(E_UNEXPECTED, "a GPO is open in this object already");
-  if (display_name.empty()) return Fail(E_INVALIDARG, "a new GPO needs a name");
+  if (!IsUsableName(display_name))
+    return Fail(E_INVALIDARG, "a GPO's name is one line of text, not empty");
   if (flags & ~(open_flags::kLoadRegistry | open_flags::kReadOnly))
     return Fail(E_INVALIDARG, "unknown open flags");
 
@@ -352,7 +361,7 @@ HRESULT GroupPolicyObject::GetDisplayName(char16_t* name, int max_length) try {
 HRESULT GroupPolicyObject::SetDisplayName(std::u16string_view name) try {
   HRESULT hr = CheckWritable();
   if (FAILED(hr)) return hr;
-  if (name.empty()) return Fail(E_INVALIDARG, "a GPO needs a name");
+  if (!IsUsableName(name)) return Fail(E_INVALIDARG, "a GPO's name is one line of text, not empty");
   std::shared_ptr<ads::DirectoryObject> gpo;
   hr = BindGpo(&gpo);
   if (FAILED(hr)) return hr;

@@ -63,7 +63,8 @@ struct IGroupPolicyObject : com::IUnknown {
   // and opens it with `flags`: a new GUID; the directory object CN={GUID} below
   // CN=Policies,CN=System with its name, folder path, version 0, its User and Machine
   // containers and the descriptor of a new GPO; the folder with GPT.INI, Machine, User and Adm.
-  // What was made is taken back when a later part fails. An empty name is E_INVALIDARG.
+  // What was made is taken back when a later part fails. A name that is empty or holds
+  // control characters (line breaks) is E_INVALIDARG.
   virtual HRESULT New(std::u16string_view domain_path, std::u16string_view display_name,
                       std::uint32_t flags) = 0;
   // Opens the GPO at a directory path (with or without a server); the server given is used for

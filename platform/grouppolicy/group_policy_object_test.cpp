@@ -170,6 +170,7 @@ TEST_F(GroupPolicyObjectTest, NewRefusesWhatItCannotUse) {
     HRESULT expected;
   } cases[] = {
       {testing::kDomainPath, u"", E_INVALIDARG},
+      {testing::kDomainPath, u"Two\r\nVersion=99", E_INVALIDARG},
       {u"LDAP://", u"Name", E_ADS_BAD_PATHNAME},
       {u"WinNT://DC1", u"Name", E_ADS_BAD_PATHNAME},
       {u"LDAP://NOSUCHDC", u"Name", HresultFromWin32(ERROR_DS_SERVER_DOWN)},
@@ -475,6 +476,7 @@ TEST_F(GroupPolicyObjectTest, OptionsAndNameAreKeptInTheDirectory) {
   EXPECT_EQ(TextOf(*BindPath(ControllerPathOf(gpo)), u"displayName"), "After");
   EXPECT_EQ(GptValue(gpo, "displayName"), "After");
   EXPECT_EQ(gpo->SetDisplayName(u""), E_INVALIDARG);
+  EXPECT_EQ(gpo->SetDisplayName(u"A\nB"), E_INVALIDARG);
   EXPECT_EQ(TextOf(*BindPath(ControllerPathOf(gpo)), u"displayName"), "After");
 }
 
