@@ -1,37 +1,15 @@
 #pragma once
-// Dialog templates built in code: controls placed in dialog units.
-#include <cstdint>
-
+// The component's dialogs and pages are built in code (platform/ui/template_builder.h).
 #include "platform/resources/resource_types.h"
+#include "platform/ui/template_builder.h"
 
 namespace plat::gp {
 
 namespace style = res::style;
 namespace control_class = res::control_class;
+using ui::Place;
 
-inline res::DialogControl Place(std::uint32_t id, const char* cls, const char* text,
-                                std::uint32_t styles, int x, int y, int cx, int cy) {
-  res::DialogControl control;
-  control.id = id;
-  control.class_name = cls;
-  control.text = text;
-  control.style = style::kChild | style::kVisible | styles;
-  control.x = x;
-  control.y = y;
-  control.cx = cx;
-  control.cy = cy;
-  return control;
-}
-
-inline res::DialogTemplate PageFrame(const char* caption) {
-  res::DialogTemplate t;
-  t.caption = caption;
-  t.style = style::kChild | style::kDsSetFont;
-  t.cx = 252;
-  t.cy = 218;
-  t.font_name = "MS Shell Dlg";
-  t.font_size = 8;
-  return t;
-}
+// The size of the Group Policy object's property pages.
+inline res::DialogTemplate PageFrame(const char* caption) { return ui::PageFrame(caption, 252, 218); }
 
 }  // namespace plat::gp

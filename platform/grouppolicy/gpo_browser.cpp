@@ -20,14 +20,7 @@ using namespace browser_dialog;
 constexpr const char* kDefaultTitle = "Browse for a Group Policy Object";
 
 res::DialogTemplate BrowserTemplate(const std::string& title, bool open_button) {
-  res::DialogTemplate t;
-  t.caption = title;
-  t.style = style::kPopup | style::kCaption | style::kSysMenu | style::kDsModalFrame |
-            style::kDsSetFont;
-  t.cx = 280;
-  t.cy = 190;
-  t.font_name = "MS Shell Dlg";
-  t.font_size = 8;
+  res::DialogTemplate t = ui::ModalFrame(title, 280, 190);
   t.controls = {
       Place(kLabel, control_class::kStatic, "Group Policy Objects:", style::kSsLeft, 7, 7, 266, 8),
       Place(kList, control_class::kListView, "",

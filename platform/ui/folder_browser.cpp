@@ -5,6 +5,7 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/template_builder.h"
 #include "platform/ui/tree_view_control.h"
 
 namespace plat::ui {
@@ -14,37 +15,17 @@ namespace {
 namespace st = res::style;
 namespace fs = std::filesystem;
 
-res::DialogControl Line(std::uint32_t id, const char* cls, std::string text, std::uint32_t style,
-                        std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
-  res::DialogControl line;
-  line.id = id;
-  line.class_name = cls;
-  line.text = std::move(text);
-  line.style = st::kChild | st::kVisible | style;
-  line.x = x;
-  line.y = y;
-  line.cx = cx;
-  line.cy = cy;
-  return line;
-}
-
 res::DialogTemplate BrowserTemplate(const std::string& title) {
-  res::DialogTemplate t;
-  t.caption = "Browse for Folder";
-  t.style = st::kPopup | st::kCaption | st::kSysMenu | st::kDsModalFrame;
-  t.cx = 227;
-  t.cy = 218;
-  t.font_name = "MS Shell Dlg";
-  t.font_size = 8;
+  res::DialogTemplate t = ModalFrame("Browse for Folder", 227, 218);
   t.controls = {
-      Line(kBrowseTitleId, res::control_class::kStatic, title, st::kSsLeft, 7, 7, 213, 20),
-      Line(kBrowseTreeId, res::control_class::kTreeView, "",
+      Place(kBrowseTitleId, res::control_class::kStatic, title, st::kSsLeft, 7, 7, 213, 20),
+      Place(kBrowseTreeId, res::control_class::kTreeView, "",
            st::kTabStop | st::kBorder | st::kTvsHasButtons | st::kTvsHasLines |
                st::kTvsLinesAtRoot | st::kTvsShowSelAlways,
            7, 30, 213, 160),
-      Line(kIdOk, res::control_class::kButton, "OK",
+      Place(kIdOk, res::control_class::kButton, "OK",
            st::kTabStop | st::kBsDefPushButton | st::kDisabled, 116, 197, 50, 14),
-      Line(kIdCancel, res::control_class::kButton, "Cancel", st::kTabStop, 170, 197, 50, 14),
+      Place(kIdCancel, res::control_class::kButton, "Cancel", st::kTabStop, 170, 197, 50, 14),
   };
   return t;
 }

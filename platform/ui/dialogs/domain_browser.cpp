@@ -6,7 +6,7 @@
 #include "platform/ads/core/directory_config.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/dialogs/dialog_layout.h"
+#include "platform/ui/template_builder.h"
 #include "platform/ui/dialogs/domain_browser_tree.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/tree_view_control.h"

@@ -5,7 +5,7 @@
 #include "platform/base/text.h"
 #include "platform/ui/button_control.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/dialogs/dialog_layout.h"
+#include "platform/ui/template_builder.h"
 #include "platform/ui/dialogs/object_picker_offer.h"
 #include "platform/ui/dialogs/object_picker_search.h"
 #include "platform/ui/list_view_control.h"
