@@ -17,6 +17,15 @@ using namespace plat::mmc;
   SnapinSite* site = console ? console->FindSnapin(snapin_id_) : nullptr; \
   if (!site) return E_UNEXPECTED
 
+HRESULT ConsoleApi::QueryInterface(const Guid& iid, void** object) {
+  if (object && (iid == IHeaderCtrl::kIid || iid == IResultData::kIid)) {
+    *object = nullptr;
+    Console* console = link_->console;
+    return console ? console->result_pane()->QueryInterface(iid, object) : E_NOINTERFACE;
+  }
+  return com::ComObject<IConsole2, IConsoleNameSpace2>::QueryInterface(iid, object);
+}
+
 HRESULT ConsoleApi::SetHeader(IHeaderCtrl*) {
   NEED_SITE();
   return S_OK;  // the result pane is its own header

@@ -11,6 +11,10 @@ class ConsoleApi : public plat::com::ComObject<plat::mmc::IConsole2, plat::mmc::
  public:
   ConsoleApi(ConsoleLinkPtr link, int snapin_id) : link_(std::move(link)), snapin_id_(snapin_id) {}
 
+  // The result pane's IResultData and IHeaderCtrl are reached through the console too, as
+  // snap-ins expect.
+  HRESULT QueryInterface(const plat::Guid& iid, void** object) override;
+
   // IConsole / IConsole2
   HRESULT SetHeader(plat::mmc::IHeaderCtrl* header) override;
   HRESULT SetToolbar(plat::com::IUnknown* toolbar) override;

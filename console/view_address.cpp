@@ -53,13 +53,20 @@ HRESULT LoadModuleFile(const std::string& module_path, const std::string& name,
   return hr;
 }
 
+// The same program, also when named through a link.
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 }  // namespace
 
 ViewAddress ParseViewAddress(std::string_view address, const std::string& console_program) {
   ViewAddress view;
   std::string module, name, fragment;
   if (SplitResAddress(address, &module, &name, &fragment)) {
-    if (module == console_program && EqualsNoCase(name, kTaskpadPage)) {
+    if (SameFile(module, console_program) && EqualsNoCase(name, kTaskpadPage)) {
       view.kind = ViewKind::kTaskpad;
       view.module = module;
       view.group = fragment;

@@ -38,12 +38,8 @@ HRESULT SampleComponent::Initialize(IConsole* console) {
   if (!console) return E_POINTER;
   Log("Component Initialize");
   console_ = com::ComPtr<IConsole>(console);
-  console->QueryInterface(IHeaderCtrl::kIid, header_.PutVoid());
-  if (!header_) {
-    com::ComPtr<com::IUnknown> view;
-    if (SUCCEEDED(console->QueryResultView(view.Put())))
-      view->QueryInterface(IHeaderCtrl::kIid, header_.PutVoid());
-  }
+  HRESULT hr = console->QueryInterface(IHeaderCtrl::kIid, header_.PutVoid());
+  if (FAILED(hr)) return hr;
   console->SetHeader(header_.Get());
   return S_OK;
 }
