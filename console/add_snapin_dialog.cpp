@@ -1,7 +1,7 @@
 #include "console/add_snapin_dialog.h"
 
 #include "console/console.h"
-#include "console/dialog_lines.h"
+#include "platform/ui/template_builder.h"
 #include "console/snapin_catalog.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/list_box_control.h"
@@ -36,19 +36,19 @@ class AddRemoveDialog : public Dialog {
   static res::DialogTemplate Template() {
     namespace st = res::style;
     namespace cc = res::control_class;
-    res::DialogTemplate t = DialogFrame(kAddRemoveTitle, 320, 230);
+    res::DialogTemplate t = ModalFrame(kAddRemoveTitle, 320, 230);
     t.controls = {
-        DialogLine(kStaticId, cc::kStatic, "A&vailable stand-alone snap-ins:", 0, 7, 7, 200, 8),
-        DialogLine(kAvailable, cc::kListView, "",
+        Place(kStaticId, cc::kStatic, "A&vailable stand-alone snap-ins:", 0, 7, 7, 200, 8),
+        Place(kAvailable, cc::kListView, "",
                    st::kTabStop | st::kBorder | st::kLvsReport | st::kLvsSingleSel | st::kLvsShowSelAlways,
                    7, 18, 306, 80),
-        DialogLine(kDescription, cc::kStatic, "", 0, 7, 102, 306, 24),
-        DialogLine(kAdd, cc::kButton, "&Add", st::kTabStop, 209, 128, 50, 14),
-        DialogLine(kAbout, cc::kButton, "A&bout...", st::kTabStop, 263, 128, 50, 14),
-        DialogLine(kStaticId, cc::kStatic, "Snap-ins in this &console:", 0, 7, 146, 200, 8),
-        DialogLine(kAdded, cc::kListBox, "", st::kTabStop | st::kBorder | st::kLbsNotify, 7, 157, 250, 48),
-        DialogLine(kRemove, cc::kButton, "&Remove", st::kTabStop, 263, 157, 50, 14),
-        DialogLine(kIdOk, cc::kButton, "OK", st::kTabStop | st::kBsDefPushButton, 263, 209, 50, 14),
+        Place(kDescription, cc::kStatic, "", 0, 7, 102, 306, 24),
+        Place(kAdd, cc::kButton, "&Add", st::kTabStop, 209, 128, 50, 14),
+        Place(kAbout, cc::kButton, "A&bout...", st::kTabStop, 263, 128, 50, 14),
+        Place(kStaticId, cc::kStatic, "Snap-ins in this &console:", 0, 7, 146, 200, 8),
+        Place(kAdded, cc::kListBox, "", st::kTabStop | st::kBorder | st::kLbsNotify, 7, 157, 250, 48),
+        Place(kRemove, cc::kButton, "&Remove", st::kTabStop, 263, 157, 50, 14),
+        Place(kIdOk, cc::kButton, "OK", st::kTabStop | st::kBsDefPushButton, 263, 209, 50, 14),
     };
     return t;
   }

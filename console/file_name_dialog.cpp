@@ -1,6 +1,6 @@
 #include "console/file_name_dialog.h"
 
-#include "console/dialog_lines.h"
+#include "platform/ui/template_builder.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 
@@ -24,12 +24,12 @@ class FileNameDialog : public Dialog {
   static res::DialogTemplate Template(const char* title) {
     namespace st = res::style;
     namespace cc = res::control_class;
-    res::DialogTemplate t = DialogFrame(title, 260, 60);
+    res::DialogTemplate t = ModalFrame(title, 260, 60);
     t.controls = {
-        DialogLine(kStaticId, cc::kStatic, "File &name:", 0, 7, 9, 40, 8),
-        DialogLine(kFileNameEdit, cc::kEdit, "", st::kTabStop | st::kBorder | st::kEsAutoHScroll, 50, 7, 203, 12),
-        DialogLine(kIdOk, cc::kButton, "OK", st::kTabStop | st::kBsDefPushButton, 149, 38, 50, 14),
-        DialogLine(kIdCancel, cc::kButton, "Cancel", st::kTabStop, 203, 38, 50, 14),
+        Place(kStaticId, cc::kStatic, "File &name:", 0, 7, 9, 40, 8),
+        Place(kFileNameEdit, cc::kEdit, "", st::kTabStop | st::kBorder | st::kEsAutoHScroll, 50, 7, 203, 12),
+        Place(kIdOk, cc::kButton, "OK", st::kTabStop | st::kBsDefPushButton, 149, 38, 50, 14),
+        Place(kIdCancel, cc::kButton, "Cancel", st::kTabStop, 203, 38, 50, 14),
     };
     return t;
   }

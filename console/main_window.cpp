@@ -1,6 +1,7 @@
 #include "console/main_window.h"
 
 #include "console/console.h"
+#include "platform/ui/template_builder.h"
 #include "platform/ui/window_system.h"
 
 namespace mconsole {
@@ -9,20 +10,6 @@ using namespace plat;
 using namespace plat::ui;
 
 namespace {
-
-res::DialogControl Line(std::uint32_t id, const char* cls, std::uint32_t style, Rect r,
-                        const char* text = "") {
-  res::DialogControl line;
-  line.id = id;
-  line.class_name = cls;
-  line.text = text;
-  line.style = res::style::kChild | res::style::kVisible | style;
-  line.x = r.x;
-  line.y = r.y;
-  line.cx = r.cx;
-  line.cy = r.cy;
-  return line;
-}
 
 res::MenuItem MenuCommandItem(const char* text, std::uint32_t id) {
   res::MenuItem item;
@@ -67,16 +54,15 @@ MainWindow::MainWindow(Console& console) : console_(console) {
 bool MainWindow::Build(const std::string& title) {
   if (!Create(title, Rect{0, 0, 640, 420})) return false;
   namespace st = res::style;
-  AddControl(Line(ids::kScopeTree, res::control_class::kTreeView,
-                  st::kTabStop | st::kBorder | st::kTvsHasButtons | st::kTvsHasLines |
-                      st::kTvsLinesAtRoot | st::kTvsShowSelAlways,
-                  Rect{0, 16, 200, 380}));
-  AddControl(Line(ids::kDescriptionBar, res::control_class::kStatic, 0, Rect{204, 16, 436, 12}));
-  AddControl(Line(ids::kResultList, res::control_class::kListView,
-                  st::kTabStop | st::kBorder | st::kLvsReport | st::kLvsShowSelAlways,
-                  Rect{204, 30, 436, 366}));
-  AddControl(Line(ids::kResultWeb, WebViewControl::kClassName, st::kBorder, Rect{204, 30, 436, 366}));
-  AddControl(Line(ids::kStatusBar, res::control_class::kStatic, 0, Rect{0, 400, 640, 12}));
+  AddControl(Place(ids::kScopeTree, res::control_class::kTreeView, "",
+                   st::kTabStop | st::kBorder | st::kTvsHasButtons | st::kTvsHasLines |
+                       st::kTvsLinesAtRoot | st::kTvsShowSelAlways,
+                   0, 16, 200, 380));
+  AddControl(Place(ids::kDescriptionBar, res::control_class::kStatic, "", 0, 204, 16, 436, 12));
+  AddControl(Place(ids::kResultList, res::control_class::kListView, "",
+                   st::kTabStop | st::kBorder | st::kLvsReport | st::kLvsShowSelAlways, 204, 30, 436, 366));
+  AddControl(Place(ids::kResultWeb, WebViewControl::kClassName, "", st::kBorder, 204, 30, 436, 366));
+  AddControl(Place(ids::kStatusBar, res::control_class::kStatic, "", 0, 0, 400, 640, 12));
   ShowList(true);
   SetActionMenu(Popup("&Action", {}));
   return true;
@@ -127,9 +113,9 @@ void MainWindow::SetToolbar(const std::vector<std::pair<std::string, bool>>& but
   toolbar_.clear();
   int x = 0;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const Hwnd h = AddControl(Line(ids::kFirstToolbarButton + static_cast<std::uint32_t>(i),
-                                   res::control_class::kButton, res::style::kTabStop,
-                                   Rect{x, 0, 60, 14}, buttons[i].first.c_str()));
+    const Hwnd h = AddControl(Place(ids::kFirstToolbarButton + static_cast<std::uint32_t>(i),
+                                    res::control_class::kButton, buttons[i].first,
+                                    res::style::kTabStop, x, 0, 60, 14));
     if (Window* w = WindowSystem::Get().Find(h)) w->SetEnabled(buttons[i].second);
     toolbar_.push_back(h);
     x += 62;

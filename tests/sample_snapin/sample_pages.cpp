@@ -3,6 +3,7 @@
 #include "platform/base/text.h"
 #include "platform/mmc/property_change.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/template_builder.h"
 #include "tests/sample_snapin/sample_snapin.h"
 
 namespace sample {
@@ -13,23 +14,9 @@ using namespace plat::ui;
 namespace {
 
 res::DialogTemplate PageTemplate(const char* caption, std::uint32_t edit, const char* label) {
-  res::DialogTemplate t;
-  t.caption = caption;
-  t.style = res::style::kChild;
-  t.cx = 220;
-  t.cy = 80;
-  res::DialogControl text;
-  text.id = kStaticId;
-  text.class_name = res::control_class::kStatic;
-  text.text = label;
-  text.style = res::style::kChild | res::style::kVisible;
-  text.x = 7, text.y = 9, text.cx = 50, text.cy = 8;
-  res::DialogControl field;
-  field.id = edit;
-  field.class_name = res::control_class::kEdit;
-  field.style = res::style::kChild | res::style::kVisible | res::style::kTabStop | res::style::kBorder;
-  field.x = 60, field.y = 7, field.cx = 150, field.cy = 12;
-  t.controls = {text, field};
+  res::DialogTemplate t = PageFrame(caption, 220, 80);
+  t.controls = {Place(kStaticId, res::control_class::kStatic, label, 0, 7, 9, 50, 8),
+                Place(edit, res::control_class::kEdit, "", res::style::kTabStop | res::style::kBorder, 60, 7, 150, 12)};
   return t;
 }
 
