@@ -285,6 +285,27 @@ TEST_F(SeededDomain, AnAceWrittenAsInheritedIsNotKeptAsWritten) {
   }
 }
 
+TEST_F(SeededDomain, AttributesHandedOutInRangesComeBackWhole) {
+  // Samba gives ranges when asked for them (a Windows controller also unasked, past 1,500
+  // values); the backend follows them to the end.
+  std::shared_ptr<plat::ads::Backend> backend;
+  ASSERT_EQ(plat::ads::OpenBackend(kServer, &backend), S_OK);
+  const std::string dn = "OU=Ranged-" + plat::Guid::New().ToString().substr(1, 8) + "," + kDomainDn;
+  std::vector<std::string> urls;
+  for (int i = 0; i < 1600; ++i) urls.push_back("http://example.org/" + std::to_string(i));
+  ASSERT_EQ(backend->Add({dn, {{"objectClass", {"organizationalUnit"}, {}}, {"url", urls, {}}}}),
+            S_OK);
+  plat::ads::Entry entry;
+  ASSERT_EQ(backend->Read(dn, {"url;range=0-99"}, &entry), S_OK);
+  ASSERT_EQ(entry.attributes.size(), 1u);
+  EXPECT_EQ(entry.attributes[0].name, "url");
+  std::vector<std::string> got = entry.attributes[0].values;
+  std::sort(got.begin(), got.end());
+  std::sort(urls.begin(), urls.end());
+  EXPECT_EQ(got, urls);
+  EXPECT_EQ(backend->Delete(dn), S_OK);
+}
+
 // nimba-dir against the controller, compared with ldbsearch for the same question.
 std::string NimbaDir(const std::vector<std::string>& args, int* status) {
   std::ostringstream out, err;

@@ -8,6 +8,7 @@
 #include "platform/ads/ldap/filter_text.h"
 #include "platform/ads/ldap/ldap_status.h"
 #include "platform/ads/ldap/no_sigpipe.h"
+#include "platform/ads/ldap/ranged_values.h"
 #include "platform/base/text.h"
 
 namespace plat::ads::ldap {
@@ -129,8 +130,8 @@ class PagedCursor : public SearchCursor {
     while (buffer_.size() < max && !done_) {
       std::vector<Entry> entries;
       const std::size_t size = std::min(std::max(max - buffer_.size(), std::size_t{1}), kMaxPage);
-      const HRESULT hr = backend_->SearchPage(request_, filter_, size, &generation_, &cookie_,
-                                              &entries);
+      HRESULT hr = backend_->SearchPage(request_, filter_, size, &generation_, &cookie_, &entries);
+      if (SUCCEEDED(hr)) hr = backend_->CompleteRanges(&entries);
       if (FAILED(hr)) {
         done_ = true;
         cookie_.clear();
@@ -250,6 +251,29 @@ HRESULT LdapBackend::SearchPage(const SearchRequest& request, const std::string&
   return S_OK;
 }
 
+HRESULT LdapBackend::CompleteRanges(std::vector<Entry>* entries) {
+  const RangeFetch fetch = [this](const std::string& dn, const std::string& wanted,
+                                  Attribute* out) {
+    SearchRequest request;
+    request.base = dn;
+    request.scope = Scope::kBase;
+    request.attributes = {wanted};
+    std::vector<Entry> found;
+    std::uint64_t generation = 0;
+    std::string cookie;
+    const HRESULT hr = SearchPage(request, "(objectClass=*)", 0, &generation, &cookie, &found);
+    if (FAILED(hr)) return hr;
+    if (!found.empty() && !found.front().attributes.empty())
+      *out = std::move(found.front().attributes.front());
+    return S_OK;
+  };
+  for (Entry& entry : *entries) {
+    const HRESULT hr = CompleteRangedAttributes(&entry, fetch);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
 void LdapBackend::AbandonPaged(const std::string& cookie, std::uint64_t generation) {
   std::lock_guard lock(mutex_);
   if (!connection_.handle() || connection_.generation() != generation) return;
@@ -298,7 +322,8 @@ HRESULT LdapBackend::Read(std::string_view dn, const std::vector<std::string>& a
   std::vector<Entry> entries;
   std::uint64_t generation = 0;
   std::string cookie;
-  const HRESULT hr = SearchPage(request, "(objectClass=*)", 0, &generation, &cookie, &entries);
+  HRESULT hr = SearchPage(request, "(objectClass=*)", 0, &generation, &cookie, &entries);
+  if (SUCCEEDED(hr)) hr = CompleteRanges(&entries);
   if (FAILED(hr)) return hr;
   if (entries.empty()) {
     SetLastErrorMessage(connection_.settings().Uri() + ": no object " + std::string(dn));

@@ -37,6 +37,8 @@ class LdapBackend : public Backend, public std::enable_shared_from_this<LdapBack
   HRESULT SearchPage(const SearchRequest& request, const std::string& filter,
                      std::size_t page_size, std::uint64_t* generation, std::string* cookie,
                      std::vector<Entry>* entries);
+  // Joins the ranges of attributes whose values the server handed out in parts.
+  HRESULT CompleteRanges(std::vector<Entry>* entries);
   // Tells the server to forget a paged search that was left before its end.
   void AbandonPaged(const std::string& cookie, std::uint64_t generation);
   HRESULT LoadSchema();
