@@ -268,23 +268,29 @@ std::uint32_t CloseKey(HKEY key) {
   });
 }
 
+// Takes a key out of its parent with everything below it; the change is undone when it cannot
+// be written.
+std::uint32_t RemoveSubKey(Call& call, const std::shared_ptr<Key>& target) {
+  Key* parent = target->parent;
+  std::size_t index = parent->SubKeyIndex(target.get());
+  Detach(*parent, index);
+  parent->last_write = detail::FileTimeNow();
+  std::uint32_t error =
+      call.Commit(!target->is_volatile, [&] { Reattach(*parent, index, target); });
+  if (error) return error;
+  detail::MarkDeleted(*target, &call.due());
+  detail::RecordChange(*parent, REG_NOTIFY_CHANGE_NAME, &call.due());
+  return ERROR_SUCCESS;
+}
+
 std::uint32_t DeleteKey(HKEY key, std::string_view sub_key) {
   return Guarded([&]() -> std::uint32_t {
     Call call;
     if (std::uint32_t error = call.Begin(key, 0, true)) return error;
     std::shared_ptr<Key> target;
     if (std::uint32_t error = call.Walk(sub_key, &target)) return error;
-    Key* parent = target->parent;
-    if (!parent || !target->sub_keys.empty()) return ERROR_ACCESS_DENIED;
-    std::size_t index = parent->SubKeyIndex(target.get());
-    Detach(*parent, index);
-    parent->last_write = detail::FileTimeNow();
-    std::uint32_t error =
-        call.Commit(!target->is_volatile, [&] { Reattach(*parent, index, target); });
-    if (error) return error;
-    detail::MarkDeleted(*target, &call.due());
-    detail::RecordChange(*parent, REG_NOTIFY_CHANGE_NAME, &call.due());
-    return ERROR_SUCCESS;
+    if (!target->parent || !target->sub_keys.empty()) return ERROR_ACCESS_DENIED;
+    return RemoveSubKey(call, target);
   });
 }
 
@@ -316,16 +322,7 @@ std::uint32_t DeleteTree(HKEY key, std::string_view sub_key) {
     }
     std::shared_ptr<Key> target;
     if (std::uint32_t error = call.Walk(sub_key, &target)) return error;
-    Key* parent = target->parent;
-    std::size_t index = parent->SubKeyIndex(target.get());
-    Detach(*parent, index);
-    parent->last_write = detail::FileTimeNow();
-    std::uint32_t error =
-        call.Commit(!target->is_volatile, [&] { Reattach(*parent, index, target); });
-    if (error) return error;
-    detail::MarkDeleted(*target, &call.due());
-    detail::RecordChange(*parent, REG_NOTIFY_CHANGE_NAME, &call.due());
-    return ERROR_SUCCESS;
+    return RemoveSubKey(call, target);
   });
 }
 
