@@ -77,6 +77,10 @@ TEST(MenuInsertion, PopupsTheConsoleDidNotAllowAndSeparatorsAddNothing) {
       {IDR_MENU_ROOT, 0, {}},
       {IDR_MENU_USER, kAll, {}},
       {IDR_MENU_FILTERS, CCM_INSERTIONALLOWED_NEW | CCM_INSERTIONALLOWED_VIEW, {}},
+      {IDR_MENU_FILTERS, kAll, {{32770, kTop}, {32770, kTask}}},
+      {IDR_MENU_OU, kAll, {{32772, kTop}, {32768, kNew}, {32772, kTask}}},
+      {IDR_MENU_GPO_LINK, kAll, {{32781, kTop}, {32780, kTop}, {32782, kTop}, {32781, kTask}, {32780, kTask},
+                                 {32782, kTask}}},
       {9999, kAll, {}},  // no such menu
   };
   for (const Case& c : cases) {
