@@ -71,7 +71,7 @@ char32_t DecodeUtf16(std::u16string_view s, std::size_t& pos) {
   return c;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void EncodeUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -156,7 +156,7 @@ template <typename Map>
 std::string MapUtf8(std::string_view text, Map map) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) AppendUtf8(out, map(DecodeUtf8(text, i)));
+  for (std::size_t i = 0; i < text.size();) EncodeUtf8(out, map(DecodeUtf8(text, i)));
   return out;
 }
 
@@ -180,8 +180,31 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size() * 3 / 2);
-  for (std::size_t i = 0; i < text.size();) AppendUtf8(out, DecodeUtf16(text, i));
+  for (std::size_t i = 0; i < text.size();) EncodeUtf8(out, DecodeUtf16(text, i));
   return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    // A decoded U+FFFD is an error unless the text spells that character itself.
+    if (DecodeUtf8(text, i) == kReplacement && text.substr(start, i - start) != "\xEF\xBF\xBD")
+      return false;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
+  EncodeUtf8(out, cp);
+}
+
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text.size();
+  std::size_t n = max_bytes;
+  // Step back over continuation bytes to the start of the character that would be cut.
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
 }
 
 char32_t ToUpperChar(char32_t c) { return Upper(c); }

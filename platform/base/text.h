@@ -9,6 +9,13 @@ namespace plat {
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Whether the text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+// Appends one code point as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
+void AppendUtf8(std::string& out, char32_t cp);
+// The longest prefix of at most max_bytes bytes that does not cut a character in two.
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t max_bytes);
+
 // Case-insensitive comparison as the platform's string APIs do it: both sides are compared
 // character by character after upper-casing with the Unicode simple case mapping.
 // Results are <0, 0, >0.

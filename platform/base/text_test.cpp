@@ -40,6 +40,18 @@ TEST(Utf16ToUtf8, LoneSurrogatesBecomeReplacement) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string{u'x', 0xD83D}), "x\xEF\xBF\xBD");
 }
 
+TEST(Utf8Checks, ValidityAndCutPoints) {
+  EXPECT_TRUE(IsValidUtf8("plain \xC3\xA4 \xEF\xBF\xBD \xF0\x9F\x98\x80"));
+  for (const char* bad : {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"})
+    EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+  EXPECT_EQ(Utf8PrefixLength("a\xC3\xA4", 2), 1u);  // never cuts the two-byte character
+  EXPECT_EQ(Utf8PrefixLength("a\xC3\xA4", 3), 3u);
+  std::string out;
+  AppendUtf8(out, 0xD800);  // a surrogate is not a character
+  AppendUtf8(out, 0x1F600);
+  EXPECT_EQ(out, "\xEF\xBF\xBD\xF0\x9F\x98\x80");
+}
+
 TEST(CompareNoCase, BothWidths) {
   struct Case {
     const char* a;

@@ -7,7 +7,7 @@
 #include "platform/base/text.h"
 #include "platform/resources/resource_codec.h"
 #include "platform/resources/resource_table.h"
-#include "platform/resources/utf8.h"
+#include "platform/base/text.h"
 
 namespace plat::res {
 namespace {
@@ -55,7 +55,7 @@ std::optional<std::string> StringOrError(const Module& module, std::uint32_t id)
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return std::nullopt;
   }
-  if (!IsValidUtf8(text)) {
+  if (!plat::IsValidUtf8(text)) {
     SetLastError(ERROR_INVALID_DATA);
     return std::nullopt;
   }
@@ -76,7 +76,7 @@ int LoadString(const Module& module, std::uint32_t id, char* buffer, int buffer_
   buffer[0] = '\0';
   std::optional<std::string> text = StringOrError(module, id);
   if (!text) return 0;
-  std::size_t n = Utf8PrefixLength(*text, static_cast<std::size_t>(buffer_size) - 1);
+  std::size_t n = plat::Utf8PrefixLength(*text, static_cast<std::size_t>(buffer_size) - 1);
   std::memcpy(buffer, text->data(), n);
   buffer[n] = '\0';
   return static_cast<int>(n);

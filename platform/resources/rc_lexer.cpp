@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "platform/resources/utf8.h"
+#include "platform/base/text.h"
 
 namespace plat::res {
 namespace {
@@ -248,14 +248,14 @@ Token RcLexer::LexString(bool wide) {
           ++n;
         }
         if (n == 0) plat::res::Fail(file_, t.line, "bad escape '\\x' in string");
-        AppendUtf8(cp, &out);
+        plat::AppendUtf8(out, cp);
         break;
       }
       default:
         if (e >= '0' && e <= '7') {
           std::uint32_t cp = e - '0';
           for (int n = 1; n < 3 && Peek() >= '0' && Peek() <= '7'; ++n) cp = cp * 8 + (Get() - '0');
-          AppendUtf8(cp, &out);
+          plat::AppendUtf8(out, cp);
         } else {
           // Unknown escapes keep their backslash: "IMG\SEARCH.GIF" means what it shows.
           out += '\\';
@@ -263,7 +263,7 @@ Token RcLexer::LexString(bool wide) {
         }
     }
   }
-  if (!IsValidUtf8(out)) plat::res::Fail(file_, t.line, "string is not valid UTF-8");
+  if (!plat::IsValidUtf8(out)) plat::res::Fail(file_, t.line, "string is not valid UTF-8");
   t.value = std::move(out);
   t.text = "\"" + t.value + "\"";
   return t;

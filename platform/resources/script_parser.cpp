@@ -8,7 +8,7 @@
 #include "platform/resources/expression.h"
 #include "platform/resources/media_type.h"
 #include "platform/resources/resource_codec.h"
-#include "platform/resources/utf8.h"
+#include "platform/base/text.h"
 
 namespace plat::res {
 namespace {
@@ -50,7 +50,7 @@ void RequireUtf8(const std::string& text, const std::string& file) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == '\n') {
-      if (!IsValidUtf8(std::string_view(text).substr(start, i - start))) {
+      if (!plat::IsValidUtf8(std::string_view(text).substr(start, i - start))) {
         Fail(file, line, "text is not valid UTF-8");
       }
       ++line;

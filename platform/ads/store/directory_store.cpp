@@ -65,10 +65,6 @@ std::string NowText() {
 
 std::string KeyOf(std::string_view name) { return ToLower(name); }
 
-bool IsValidUtf8(std::string_view text) {
-  return Utf16ToUtf8(Utf8ToUtf16(text)) == text;
-}
-
 bool IsValidFlatName(std::string_view name) {
   if (name.empty() || name.size() > 15) return false;
   for (const char c : name)
