@@ -5,7 +5,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/property_sheet.h"
 #include "snapin/domain_connection.h"
-#include "snapin/domain_node.h"
+#include "nodes/domain_node.h"
 #include "snapin/framework/node_events.h"
 #include "snapin/framework/snapin_owner.h"
 #include "snapin/root_record.h"

@@ -1,4 +1,4 @@
-#include "snapin/domain_node.h"
+#include "nodes/domain_node.h"
 
 #include "directory/ads_access.h"
 #include "snapin/framework/node_events.h"
