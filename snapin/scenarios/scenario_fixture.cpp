@@ -1,6 +1,7 @@
 #include "snapin/scenarios/scenario_fixture.h"
 
 #include "platform/ads/store/create_domain.h"
+#include "platform/grouppolicy/group_policy_object.h"
 #include "platform/ui/property_sheet.h"
 
 namespace vevuzad::testing {
@@ -11,6 +12,8 @@ void VEVuzadScenario::SetUp() {
   std::string error;
   ASSERT_EQ(ads::store::CreateEmbeddedDomain("corp.example", "CORP", "DC1", &error), S_OK) << error;
   ASSERT_EQ(ConsoleDriver::Register(NIMBA_VEVUZAD_MODULE), S_OK);
+  // The snap-in creates the Group Policy object by class id.
+  ASSERT_EQ(gp::RegisterGroupPolicyClass(), S_OK);
   console_ = std::make_unique<ConsoleDriver>(ui_);
 }
 

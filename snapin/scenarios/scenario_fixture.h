@@ -1,6 +1,7 @@
 #pragma once
 // The VEVuzad module registered in a fresh state folder holding the embedded domain
-// corp.example (controller DC1, flat name CORP), and a console on the automation display.
+// corp.example (controller DC1, flat name CORP, SYSVOL mapped), the Group Policy object's class
+// registered, and a console on the automation display.
 #include <gtest/gtest.h>
 
 #include <memory>

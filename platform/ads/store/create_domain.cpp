@@ -1,9 +1,14 @@
 #include "platform/ads/store/create_domain.h"
 
+#include <filesystem>
+
 #include "platform/ads/core/directory_config.h"
 #include "platform/ads/store/directory_store.h"
 #include "platform/ads/store/provision.h"
+#include "platform/base/state.h"
 #include "platform/base/text.h"
+#include "platform/files/config.h"
+#include "platform/files/share_table.h"
 
 namespace plat::ads::store {
 namespace {
@@ -49,6 +54,16 @@ HRESULT CreateEmbeddedDomain(std::string_view dns_name, std::string_view flat_na
   dc.domain = domain.dns_name;
   std::uint32_t err = SaveController(dc);
   if (err == 0) err = SaveDomain(domain);
+  // The domain's SYSVOL is the state folder's "sysvol", reached by the domain's name and by
+  // the controller's full name, as clients reach a real one.
+  std::error_code ec;
+  std::filesystem::create_directories(StateFolder() / "sysvol" / domain.dns_name /
+                                          "Policies", ec);
+  if (err == 0 && ec) err = static_cast<std::uint32_t>(ERROR_CANNOT_MAKE);
+  for (const std::string& host : {domain.dns_name, ToLower(controller) + "." + domain.dns_name}) {
+    if (err == 0)
+      err = files::SetPlatformConfigValue(files::kSharesSection, "\\\\" + host + "\\sysvol", "sysvol");
+  }
   if (err != 0) {
     if (error) *error = "cannot record the domain in the platform configuration: " + Win32Message(err);
     return HresultFromWin32(err);

@@ -1,7 +1,8 @@
 #pragma once
 // Setting up an embedded domain: its directory file in the state folder, the content of a
-// freshly promoted domain, and its lines in the platform configuration ([Domains] and
-// [Controllers]; the first domain becomes the machine's own).
+// freshly promoted domain, its SYSVOL folder, and its lines in the platform configuration
+// ([Domains], [Controllers] and the [Shares] of its SYSVOL; the first domain becomes the
+// machine's own).
 #include <string>
 #include <string_view>
 
