@@ -22,6 +22,12 @@ HRESULT CreateGroupPolicyObject(const Guid& iid, void** out) {
   return com::CreateComObject<GroupPolicyObject>(iid, out);
 }
 
+HRESULT CreateGroupPolicyObjectWithGuid(const Guid& id, com::ComPtr<IGroupPolicyObject>* out) {
+  if (!out) return E_POINTER;
+  if (id.IsNull()) return E_INVALIDARG;
+  return com::CreateComObject<GroupPolicyObject>(IGroupPolicyObject::kIid, out->PutVoid(), id);
+}
+
 HRESULT RegisterGroupPolicyClass() try {
   const auto library = com::ModuleFileOf(reinterpret_cast<const void*>(&GroupPolicyCanUnloadNow));
   return RegisterGroupPolicyClass(library.parent_path() / kGroupPolicyModuleFile);

@@ -167,7 +167,7 @@ HRESULT GroupPolicyObject::New(std::u16string_view domain_path, std::u16string_v
   HRESULT hr = LocateDomain(domain_path, &domain, &why);
   if (FAILED(hr)) return Fail(hr, why);
 
-  const std::string id = Guid::New().ToString();
+  const std::string id = guid_for_new_.value_or(Guid::New()).ToString();
   const std::string dns = domain.dn.DnsDomain();
   const std::string folder = "\\\\" + dns + "\\sysvol\\" + dns + "\\Policies\\" + id;
   const ads::Dn policies_dn = domain.dn.Concat(*ads::Dn::Parse(kPoliciesRdns));

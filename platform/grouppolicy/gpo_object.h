@@ -25,6 +25,8 @@ struct GpoSummary {
 class GroupPolicyObject : public com::ComObject<IGroupPolicyObject> {
  public:
   GroupPolicyObject() = default;
+  // An object whose New creates the GPO under `id` rather than a fresh GUID.
+  explicit GroupPolicyObject(const Guid& id) : guid_for_new_(id) {}
   ~GroupPolicyObject() override;
 
   HRESULT New(std::u16string_view domain_path, std::u16string_view display_name,
@@ -75,6 +77,7 @@ class GroupPolicyObject : public com::ComObject<IGroupPolicyObject> {
   bool read_only_ = false;
   DomainLocation domain_;
   ads::Dn dn_;
+  std::optional<Guid> guid_for_new_;
   std::u16string display_name_;
   std::string file_sys_path_;  // as the directory holds it, 8-bit
   std::uint32_t options_ = 0;

@@ -108,6 +108,11 @@ struct IGroupPolicyObject : com::IUnknown {
 // A new Group Policy object in this process, without going through the class registration.
 HRESULT CreateGroupPolicyObject(com::ComPtr<IGroupPolicyObject>* out);
 HRESULT CreateGroupPolicyObject(const Guid& iid, void** out);
+// The same, except that its New creates the GPO under `id` instead of a fresh GUID: for GPOs
+// whose GUID is fixed (a domain's Default Domain Policy, content that must come out the same
+// on every run). When a GPO of that GUID exists (its directory object or its folder), New fails
+// and leaves it as it was. A null GUID is E_INVALIDARG.
+HRESULT CreateGroupPolicyObjectWithGuid(const Guid& id, com::ComPtr<IGroupPolicyObject>* out);
 
 // Registers kClsidGroupPolicyObject in HKEY_CLASSES_ROOT for creation by class id, served by
 // the component's module file (kGroupPolicyModuleFile beside this library, or the file given),

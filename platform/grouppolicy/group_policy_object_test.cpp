@@ -128,6 +128,40 @@ TEST_F(GroupPolicyObjectTest, NewGivesTheDescriptorOfANewGpo) {
   EXPECT_EQ(allowed("CREATOR OWNER"), "");  // only what it creates
 }
 
+// A GPO whose GUID is fixed, as a domain's Default Domain Policy: made under that GUID; a
+// second GPO of the same GUID is refused and what is there stays as it was, whether that is a
+// whole GPO or only a folder left behind.
+TEST_F(GroupPolicyObjectTest, NewUnderAGivenGuid) {
+  constexpr Guid kDefault = MakeGuid("{31B2F340-016D-11D2-945F-00C04FB984F9}");
+  com::ComPtr<IGroupPolicyObject> gpo;
+  ASSERT_EQ(CreateGroupPolicyObjectWithGuid(kDefault, &gpo), S_OK);
+  ASSERT_EQ(gpo->New(testing::kDomainPath, u"Default Domain Policy", 0), S_OK) << Failure(gpo);
+  EXPECT_EQ(NameOf(gpo), kDefault.ToString());
+  EXPECT_EQ(GptValue(gpo, "displayName"), "Default Domain Policy");
+
+  com::ComPtr<IGroupPolicyObject> again;
+  ASSERT_EQ(CreateGroupPolicyObjectWithGuid(kDefault, &again), S_OK);
+  EXPECT_TRUE(FAILED(again->New(testing::kDomainPath, u"Impostor", 0)));
+  EXPECT_NE(Failure(again), "");
+  EXPECT_EQ(TextOf(*BindPath(ControllerPathOf(gpo)), u"displayName"), "Default Domain Policy");
+  EXPECT_EQ(GptValue(gpo, "displayName"), "Default Domain Policy");
+
+  constexpr Guid kLeftOver = MakeGuid("{6AC1786C-016F-11D2-945F-00C04FB984F9}");
+  const auto left_over = PoliciesFolder() / kLeftOver.ToString();
+  std::filesystem::create_directories(left_over);
+  std::ofstream(left_over / "GPT.INI") << "[General]\r\nVersion=7\r\n";
+  const auto before = PoliciesChildren();
+  com::ComPtr<IGroupPolicyObject> over;
+  ASSERT_EQ(CreateGroupPolicyObjectWithGuid(kLeftOver, &over), S_OK);
+  EXPECT_EQ(over->New(testing::kDomainPath, u"Default Domain Controllers Policy", 0),
+            HresultFromWin32(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(PoliciesChildren(), before);
+  EXPECT_EQ(Slurp(left_over / "GPT.INI"), "[General]\r\nVersion=7\r\n");
+
+  com::ComPtr<IGroupPolicyObject> null_id;
+  EXPECT_EQ(CreateGroupPolicyObjectWithGuid(Guid{}, &null_id), E_INVALIDARG);
+}
+
 TEST_F(GroupPolicyObjectTest, NewTakesBackTheDirectoryObjectWhenTheFolderCannotBeMade) {
   struct Case {
     const char* what;
