@@ -11,11 +11,10 @@ HRESULT AdsBind(std::string_view path, AdsObject* out) {
   return plat::ads::Bind(Wide(path), out);
 }
 
-HRESULT AdsGetString(const AdsObject& object, std::string_view attribute, std::string* out) {
-  if (!object || !out) return E_POINTER;
-  plat::ads::Value value;
-  HRESULT hr = object->Get(Wide(attribute), &value);
-  if (FAILED(hr)) return hr;
+namespace {
+
+// A text or number value as the system's text.
+HRESULT TextOf(const plat::ads::Value& value, std::string* out) {
   if (const auto* text = value.String()) {
     *out = Narrow(*text);
     return S_OK;
@@ -25,6 +24,16 @@ HRESULT AdsGetString(const AdsObject& object, std::string_view attribute, std::s
     return S_OK;
   }
   return E_ADS_CANT_CONVERT_DATATYPE;
+}
+
+}  // namespace
+
+HRESULT AdsGetString(const AdsObject& object, std::string_view attribute, std::string* out) {
+  if (!object || !out) return E_POINTER;
+  plat::ads::Value value;
+  HRESULT hr = object->Get(Wide(attribute), &value);
+  if (FAILED(hr)) return hr;
+  return TextOf(value, out);
 }
 
 HRESULT AdsGetInt(const AdsObject& object, std::string_view attribute, std::int32_t* out) {
@@ -53,6 +62,30 @@ HRESULT AdsPutInt(const AdsObject& object, std::string_view attribute, std::int3
   if (!object) return E_POINTER;
   HRESULT hr = object->Put(Wide(attribute), plat::ads::Value(value));
   return FAILED(hr) ? hr : object->SetInfo();
+}
+
+HRESULT AdsSearch(std::string_view base_path, std::string_view filter,
+                  const std::vector<std::string>& columns, std::vector<AdsRow>* rows) {
+  if (!rows) return E_POINTER;
+  AdsObject base;
+  HRESULT hr = AdsBind(base_path, &base);
+  if (FAILED(hr)) return hr;
+  std::vector<std::u16string> names;
+  for (const std::string& column : columns) names.push_back(Wide(column));
+  std::unique_ptr<plat::ads::SearchResults> results;
+  hr = base->ExecuteSearch(Wide(filter), names, plat::ads::SearchOptions{}, &results);
+  if (FAILED(hr)) return hr;
+  while ((hr = results->GetNextRow()) == S_OK) {
+    AdsRow row(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      plat::ads::SearchColumn column;
+      if (SUCCEEDED(results->GetColumn(names[i], &column)) && !column.values.empty() &&
+          FAILED(TextOf(column.values.front(), &row[i])))
+        row[i].clear();
+    }
+    rows->push_back(std::move(row));
+  }
+  return hr == S_ADS_NOMORE_ROWS ? S_OK : hr;
 }
 
 std::string AdsPathOf(const AdsObject& object) { return object ? Narrow(object->AdsPath()) : ""; }

@@ -23,6 +23,14 @@ HRESULT AdsGetInt(const AdsObject& object, std::string_view attribute, std::int3
 HRESULT AdsPutString(const AdsObject& object, std::string_view attribute, std::string_view value);
 HRESULT AdsPutInt(const AdsObject& object, std::string_view attribute, std::int32_t value);
 
+// A subtree search from `base_path` (any bind path) with an RFC 4515 filter: one row per match,
+// holding the first value of each of `columns` as text ("" where the match has none). Put outside
+// text into the filter only through plat::ads::EscapeFilterValue. A search that matches nothing
+// succeeds with no rows.
+using AdsRow = std::vector<std::string>;
+HRESULT AdsSearch(std::string_view base_path, std::string_view filter,
+                  const std::vector<std::string>& columns, std::vector<AdsRow>* rows);
+
 // Identity of a bound object.
 std::string AdsPathOf(const AdsObject& object);
 std::string AdsNameOf(const AdsObject& object);   // relative name, e.g. "OU=Sales"

@@ -1,0 +1,22 @@
+#pragma once
+// Folder operations on GPO folders, backup stores and their copies: 8-bit platform paths, "\" or
+// "/" separating, UNC paths through the share table, components matched without regard to case.
+// Each stops at the first failing file operation and leaves what was already done; the thread's
+// last error (plat::GetLastError) then says why.
+//
+// A symbolic link inside a tree is never walked through: DeleteTree removes the link itself,
+// never what it points to, and CopyTree refuses a link to a folder (it may lead back into the
+// tree and never end).
+#include <string_view>
+
+// Deletes everything below `path`, and with remove_self the folder itself. A path that does not
+// exist counts as success; a read-only file fails the walk and leaves the remaining entries.
+bool DeleteTree(std::string_view path, bool remove_self);
+
+// Creates every missing folder of `path`, outermost first; true when the folder exists at the end.
+bool CreatePath(std::string_view path);
+
+// Copies every file and folder of `source` into `target` (created as needed), replacing files of
+// the same name and keeping the target's other files. A missing source has nothing to copy and
+// counts as success; a target inside the source is refused, as it would copy itself for ever.
+bool CopyTree(std::string_view source, std::string_view target);
