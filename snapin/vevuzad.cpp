@@ -126,3 +126,5 @@ HRESULT CVEVuzad::GetOwnerConsole(IConsole** console) {
   if (!console_) return E_FAIL;
   return console_.CopyTo(console);
 }
+
+HRESULT CVEVuzad::RebuildTree() { return root_->Notify(MMCN_REFRESH, 0, 0, this, nullptr, CCT_SCOPE); }

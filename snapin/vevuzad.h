@@ -48,6 +48,8 @@ class CVEVuzad
   // ISnapInOwner
   HRESULT GetOwnerConsole(plat::mmc::IConsole** console) override;
   HRESULT GetOwnerHeader(plat::mmc::IHeaderCtrl**) override { return E_FAIL; }
+  // The root's refresh.
+  HRESULT RebuildTree() override;
 
   CVEVuzadNode& root() { return *root_; }
 

@@ -158,3 +158,5 @@ HRESULT CVEVuzadComponent::GetOwnerHeader(IHeaderCtrl** header) {
   *header = nullptr;
   return header_ ? header_.CopyTo(header) : E_FAIL;
 }
+
+HRESULT CVEVuzadComponent::RebuildTree() { return snapin_ ? snapin_->RebuildTree() : E_FAIL; }

@@ -54,6 +54,8 @@ class CVEVuzadComponent
   // ISnapInOwner
   HRESULT GetOwnerConsole(plat::mmc::IConsole** console) override;
   HRESULT GetOwnerHeader(plat::mmc::IHeaderCtrl** header) override;
+  // The snap-in object's root refreshes.
+  HRESULT RebuildTree() override;
 
  private:
   plat::com::ComPtr<plat::mmc::IConsole> console_;

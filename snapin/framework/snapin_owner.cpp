@@ -12,6 +12,12 @@ HRESULT ConsoleOfOwner(com::IUnknown* owner, com::ComPtr<IConsole>* console) {
   return FAILED(hr) || !*console ? E_FAIL : S_OK;
 }
 
+HRESULT RebuildTreeOfOwner(com::IUnknown* owner) {
+  com::ComPtr<ISnapInOwner> known;
+  if (!owner || FAILED(owner->QueryInterface(ISnapInOwner::kIid, known.PutVoid())) || !known) return E_FAIL;
+  return known->RebuildTree();
+}
+
 HRESULT ConsoleForNotify(IComponentData* componentData, IComponent* component, com::ComPtr<IConsole>* console,
                          com::ComPtr<IHeaderCtrl>* header) {
   if (!console) return E_POINTER;

@@ -12,6 +12,9 @@ struct ISnapInOwner : plat::com::IUnknown {
   virtual HRESULT GetOwnerConsole(plat::mmc::IConsole** console) = 0;
   // The header of the component's view; E_FAIL for the snap-in object.
   virtual HRESULT GetOwnerHeader(plat::mmc::IHeaderCtrl** header) = 0;
+  // Builds the tree below the root again, as the root's refresh does: for a change that shows
+  // in many places of the tree (a GPO deleted with all its links). E_NOTIMPL without a tree.
+  virtual HRESULT RebuildTree() { return E_NOTIMPL; }
 
  protected:
   ~ISnapInOwner() = default;
@@ -19,6 +22,9 @@ struct ISnapInOwner : plat::com::IUnknown {
 
 // The console of an owner; E_FAIL for an owner of any other kind, or one without a console.
 HRESULT ConsoleOfOwner(plat::com::IUnknown* owner, plat::com::ComPtr<plat::mmc::IConsole>* console);
+
+// Asks the owner to rebuild the tree below the root; E_FAIL for an owner of any other kind.
+HRESULT RebuildTreeOfOwner(plat::com::IUnknown* owner);
 
 // Another interface of the owner's console (IConsole2, IConsoleNameSpace2, ...).
 template <typename I>
