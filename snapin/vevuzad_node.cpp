@@ -5,6 +5,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/property_sheet.h"
 #include "snapin/domain_connection.h"
+#include "nodes/container_pages.h"
 #include "nodes/domain_node.h"
 #include "snapin/framework/node_events.h"
 #include "snapin/framework/snapin_owner.h"
@@ -106,18 +107,19 @@ HRESULT CVEVuzadNode::QueryPagesFor(DataObjectType type) {
   return type == CCT_SCOPE || type == CCT_RESULT || type == CCT_SNAPIN_MANAGER ? S_OK : S_FALSE;
 }
 
-HRESULT CVEVuzadNode::CreatePropertyPages(IPropertySheetCallback* provider, std::intptr_t, com::IUnknown*,
+HRESULT CVEVuzadNode::CreatePropertyPages(IPropertySheetCallback* provider, std::intptr_t notifyHandle, com::IUnknown*,
                                           DataObjectType type) {
   if (!provider) return E_POINTER;
   switch (type) {
     case CCT_SCOPE:
     case CCT_RESULT: {
+      const std::string domain_path = "LDAP://" + Narrow(controller_name_);
       AdsObject domain;
-      if (FAILED(AdsBind("LDAP://" + Narrow(controller_name_), &domain))) {
+      if (FAILED(AdsBind(domain_path, &domain))) {
         Tell(kCannotDisplayProperties);
         return E_UNEXPECTED;
       }
-      return S_OK;  // the Object page joins with the property pages
+      return AddObjectPage(provider, notifyHandle, domain_path);
     }
     case CCT_SNAPIN_MANAGER: {
       if (FAILED(CheckRootDse())) {
