@@ -54,19 +54,6 @@ std::filesystem::path RealFolder(std::string_view path) {
   return ec ? std::filesystem::path() : real;
 }
 
-// Whether `target` is `source` or lies below it.
-bool TargetWithinSource(std::string_view source, std::string_view target) {
-  const std::filesystem::path from = RealFolder(source);
-  const std::filesystem::path to = RealFolder(target);
-  if (from.empty() || to.empty()) return false;
-  auto f = from.begin();
-  auto t = to.begin();
-  for (; f != from.end(); ++f, ++t) {
-    if (t == to.end() || *f != *t) return false;
-  }
-  return true;
-}
-
 bool DeleteEntries(std::string_view folder) {
   std::vector<files::FileInfo> entries;
   if (files::FindFiles(Child(folder, "*"), &entries) != ERROR_SUCCESS) return false;
@@ -132,6 +119,17 @@ bool CreatePath(std::string_view path) {
 bool CopyTree(std::string_view source, std::string_view target) {
   if (!files::FileExists(source)) return Succeed();
   if (!files::FolderExists(source)) return Fail(ERROR_DIRECTORY);
-  if (TargetWithinSource(source, target)) return Fail(ERROR_INVALID_PARAMETER);
+  if (FolderWithin(target, source)) return Fail(ERROR_INVALID_PARAMETER);
   return CopyEntries(source, target);
+}
+
+bool FolderWithin(std::string_view path, std::string_view folder) {
+  const std::filesystem::path inner = RealFolder(path);
+  const std::filesystem::path outer = RealFolder(folder);
+  if (inner.empty() || outer.empty()) return false;
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (i == inner.end() || *o != *i) return false;
+  }
+  return true;
 }

@@ -20,3 +20,7 @@ bool CreatePath(std::string_view path);
 // the same name and keeping the target's other files. A missing source has nothing to copy and
 // counts as success; a target inside the source is refused, as it would copy itself for ever.
 bool CopyTree(std::string_view source, std::string_view target);
+
+// Whether `path` is `folder` or lies below it, both as they reach the disk (share table, letter
+// case and links resolved); paths that do not exist yet compare by name.
+bool FolderWithin(std::string_view path, std::string_view folder);
