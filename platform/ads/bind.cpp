@@ -1,6 +1,7 @@
 #include "platform/ads/bind.h"
 
 #include "platform/ads/ads_path.h"
+#include "platform/ads/call_counter.h"
 #include "platform/ads/core/ads_status.h"
 #include "platform/ads/core/directory_config.h"
 #include "platform/ads/ldap/ldap_backend.h"
@@ -36,6 +37,7 @@ HRESULT Bind(std::u16string_view path, std::shared_ptr<DirectoryObject>* out) {
   std::shared_ptr<Backend> backend;
   hr = OpenBackend(server, &backend);
   if (FAILED(hr)) return hr;
+  CountDirectoryCall(DirectoryCall::kBind);
 
   Entry entry;
   if (parsed.root_dse || parsed.dn.empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ads/ads_path.h"
+#include "platform/ads/call_counter.h"
 #include "platform/ads/core/ads_status.h"
 #include "platform/base/text.h"
 
@@ -101,6 +102,7 @@ HRESULT DirectoryObject::EnsureLoaded() {
     return S_OK;
   }
   Entry entry;
+  CountDirectoryCall(DirectoryCall::kRead);
   const HRESULT hr = root_dse_ ? backend_->ReadRootDse(&entry) : backend_->Read(dn_.ToString(), {}, &entry);
   if (FAILED(hr)) return hr;
   SetBase(entry);
@@ -279,6 +281,7 @@ HRESULT DirectoryObject::SetInfo() {
       if (!backend_->DescribeAttribute(attribute.name)) out.syntax = attribute.syntax;
       entry.attributes.push_back(std::move(out));
     }
+    CountDirectoryCall(DirectoryCall::kWrite);
     hr = backend_->Add(entry);
     if (FAILED(hr)) return hr;
     exists_ = true;
@@ -298,6 +301,7 @@ HRESULT DirectoryObject::SetInfo() {
       }
       mods.push_back(std::move(mod));
     }
+    CountDirectoryCall(DirectoryCall::kWrite);
     hr = backend_->Modify(dn_.ToString(), mods);
     if (FAILED(hr)) return hr;
   }
@@ -341,6 +345,7 @@ HRESULT DirectoryObject::Enumerate(std::unique_ptr<ChildEnumerator>* out,
     }
   }
   std::unique_ptr<SearchCursor> cursor;
+  CountDirectoryCall(DirectoryCall::kSearch);
   hr = backend_->Search(request, &cursor);
   if (FAILED(hr)) return hr;
   *out = std::make_unique<ChildEnumerator>(backend_, server_, std::move(cursor));
@@ -356,6 +361,7 @@ HRESULT DirectoryObject::GetObject(std::u16string_view class_name,
   hr = ChildDn(relative_name, &child);
   if (FAILED(hr)) return hr;
   Entry entry;
+  CountDirectoryCall(DirectoryCall::kRead);
   hr = backend_->Read(child.ToString(), {}, &entry);
   if (FAILED(hr)) return hr;
   if (!class_name.empty()) {
@@ -392,6 +398,7 @@ HRESULT DirectoryObject::Delete(std::u16string_view class_name,
   std::shared_ptr<DirectoryObject> child;
   HRESULT hr = GetObject(class_name, relative_name, &child);
   if (FAILED(hr)) return hr;
+  CountDirectoryCall(DirectoryCall::kWrite);
   return backend_->Delete(child->dn_.ToString());
 }
 
@@ -416,6 +423,7 @@ HRESULT DirectoryObject::ExecuteSearch(std::u16string_view filter,
   if (request.attributes.empty() && !attributes.empty())
     request.attributes.push_back("1.1");  // only computed columns: no attributes needed
   std::unique_ptr<SearchCursor> cursor;
+  CountDirectoryCall(DirectoryCall::kSearch);
   hr = backend_->Search(request, &cursor);
   if (FAILED(hr)) return hr;
   *out = std::make_unique<SearchResults>(backend_, std::move(cursor), server_, attributes,
