@@ -1,0 +1,17 @@
+#pragma once
+// Security filtering of a GPO: it applies to one account (usually a group) instead of every
+// authenticated user. Authenticated Users keep reading the GPO but lose "Apply Group Policy";
+// the account gets Read (0x20014) and the "Apply Group Policy" right as explicit ACEs of the GPO
+// itself (ACE flags 0), as the console's filter writes them.
+#include <string>
+#include <string_view>
+
+#include "platform/base/status.h"
+
+namespace nimba::demo {
+
+// Both are directory paths ("LDAP://DC1/CN=..."); the account must have an objectSid.
+HRESULT FilterGpoToAccount(std::u16string_view gpo_path, std::u16string_view account_path,
+                           std::string* error);
+
+}  // namespace nimba::demo
