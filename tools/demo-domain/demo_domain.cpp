@@ -48,7 +48,9 @@ HRESULT CreateDemoDomain(std::string* error) {
   if (SUCCEEDED(hr)) hr = CreateDemoGpos(*directory, error);
   if (SUCCEEDED(hr)) hr = LinkDemoGpos(error);
   if (FAILED(hr))
-    *error = std::string("the demo domain ") + kDomain + " is incomplete: " + *error;
+    *error = std::string("the demo domain ") + kDomain + " is incomplete: " + *error +
+             " (to start again, remove its directory file, its SYSVOL folder and its lines in " +
+             "platform.conf)";
   return hr;
 }
 
