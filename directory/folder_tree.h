@@ -10,7 +10,8 @@
 #include <string_view>
 
 // Deletes everything below `path`, and with remove_self the folder itself. A path that does not
-// exist counts as success; a read-only file fails the walk and leaves the remaining entries.
+// exist counts as success, a file is no folder (ERROR_DIRECTORY); a read-only file fails the walk
+// and leaves the remaining entries.
 bool DeleteTree(std::string_view path, bool remove_self);
 
 // Creates every missing folder of `path`, outermost first; true when the folder exists at the end.
@@ -18,7 +19,8 @@ bool CreatePath(std::string_view path);
 
 // Copies every file and folder of `source` into `target` (created as needed), replacing files of
 // the same name and keeping the target's other files. A missing source has nothing to copy and
-// counts as success; a target inside the source is refused, as it would copy itself for ever.
+// counts as success; a target that is the source or lies inside it is refused
+// (ERROR_INVALID_PARAMETER), as it would copy onto itself or for ever.
 bool CopyTree(std::string_view source, std::string_view target);
 
 // Whether `path` is `folder` or lies below it, both as they reach the disk (share table, letter
