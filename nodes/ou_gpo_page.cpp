@@ -38,6 +38,13 @@ void COUGpoPage::OnInit() {
   }
   loaded_ = true;
   block_flag_ = block_flag;
+  // Links the page left out are dropped from the stored list by the next write; only a list
+  // that keeps a link is written.
+  AdsObject object;
+  std::string stored;
+  if (!entries.empty() && SUCCEEDED(AdsBind(object_path_, &object)) &&
+      SUCCEEDED(AdsGetString(object, "gPLink", &stored)))
+    dropped_links_ = LinkCount(stored) != entries.size();
   CheckButton(IDC_BLOCK_INHERITANCE, block_flag_ == 1 ? 1 : 0);
 
   ui::ListViewControl* list = ListView(IDC_GPO_LINKS);
@@ -67,6 +74,11 @@ void COUGpoPage::ShowOption(int row) {
   CheckButton(IDC_LINK_DISABLED, disabled ? 1 : 0);
 }
 
+void COUGpoPage::MarkChanged() {
+  changed_ = true;
+  SetModified();
+}
+
 void COUGpoPage::OnSelectionChanged() { ShowOption(SelectedRow()); }
 
 void COUGpoPage::OnOptionBox() {
@@ -78,12 +90,12 @@ void COUGpoPage::OnOptionBox() {
   entries_[static_cast<std::size_t>(row)].option =
       BoxesToOption(IsButtonChecked(IDC_NO_OVERRIDE) == 1, IsButtonChecked(IDC_LINK_DISABLED) == 1);
   ShowOption(row);
-  SetModified();
+  MarkChanged();
 }
 
 void COUGpoPage::OnBlockInheritance() {
   block_flag_ = IsButtonChecked(IDC_BLOCK_INHERITANCE) == 1 ? 1 : 0;
-  SetModified();
+  MarkChanged();
 }
 
 void COUGpoPage::MoveSelected(int step) {
@@ -97,13 +109,13 @@ void COUGpoPage::MoveSelected(int step) {
   constexpr std::uint32_t kSelectedFocused = ui::item_state::kSelected | ui::item_state::kFocused;
   list->SetItemState(target, kSelectedFocused, kSelectedFocused);
   // The new order is written by the next apply, so the sheet's Apply must be offered for it.
-  SetModified();
+  MarkChanged();
 }
 
 bool COUGpoPage::Apply() {
   // A page that could not read the object shows nothing of it, and writing it would put the
   // empty page over whatever the object holds.
-  if (!loaded_) return true;
+  if (!loaded_ || !(changed_ || dropped_links_)) return true;
   AdsObject object;
   if (FAILED(AdsBind(object_path_, &object))) {
     Tell(kCannotReadObject);
@@ -114,5 +126,6 @@ bool COUGpoPage::Apply() {
     Tell((std::string(kCannotSaveLinks) + "\n" + StatusMessage(hr)).c_str());
     return false;
   }
+  changed_ = dropped_links_ = false;
   return true;
 }

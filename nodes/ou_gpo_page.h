@@ -34,6 +34,7 @@ class COUGpoPage : public plat::ui::PropertyPage {
   void MoveSelected(int step);
   // Shows a row's option in the two boxes; any other row (or none) clears them.
   void ShowOption(int row);
+  void MarkChanged();
   void Tell(const char* text);
 
   SharedNotifyHandle notify_handle_;
@@ -42,4 +43,8 @@ class COUGpoPage : public plat::ui::PropertyPage {
   std::string object_path_;
   // The object was read: only then may applying write it (an unread page holds nothing true).
   bool loaded_ = false;
+  // What applying has to write: the user changed the page, or the stored list holds links the
+  // page dropped (their GPOs are gone). An unchanged page writes nothing.
+  bool changed_ = false;
+  bool dropped_links_ = false;
 };

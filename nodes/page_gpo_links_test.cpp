@@ -123,6 +123,27 @@ TEST_F(GpoLinksPageTest, MovingARowMarksThePageChangedAndApplyingWritesTheNewOrd
   EXPECT_EQ(BlockFlag(ou_), 0);
 }
 
+TEST_F(GpoLinksPageTest, AnUnchangedPageWritesNothing) {
+  SetLinkText(ou_, Link(alpha_) + Link(beta_, '2'));
+  // The directory counts every write to the object.
+  auto changes = [this] {
+    AdsObject ou;
+    ads::Value usn;
+    EXPECT_EQ(AdsBind(ou_, &ou), S_OK);
+    EXPECT_EQ(ou->Get(u"uSNChanged", &usn), S_OK);
+    return usn.Int64() ? *usn.Int64() : -1;
+  };
+  const std::int64_t before = changes();
+  ASSERT_GT(before, 0);
+  EXPECT_EQ(Run(ou_, [](WindowDriver& w) {
+              EXPECT_TRUE(w.Control(IDC_GPO_LINKS).Select(0));
+              EXPECT_TRUE(w.Click(ui::kIdOk));
+            }),
+            1);
+  EXPECT_EQ(changes(), before);
+  EXPECT_EQ(BlockFlag(ou_), -1) << "absent, as it was";
+}
+
 TEST_F(GpoLinksPageTest, TheOptionBoxesSetTheSelectedLinksOption) {
   const struct {
     bool no_override, disabled;
