@@ -114,7 +114,7 @@ void COUGpoPage::MoveSelected(int step) {
 
 bool COUGpoPage::Apply() {
   // A page that could not read the object shows nothing of it, and writing it would put the
-  // empty page over whatever the object holds.
+  // empty page over whatever the object holds. An unchanged page has nothing to write.
   if (!loaded_ || !(changed_ || dropped_links_)) return true;
   AdsObject object;
   if (FAILED(AdsBind(object_path_, &object))) {
