@@ -6,12 +6,15 @@
 #include "directory/gpo_catalog.h"
 #include "nodes/domain_test_fixture.h"
 #include "nodes/policy_node.h"
+#include "resources/resource.h"
 
 namespace nodes_testing {
 namespace {
 
 using namespace plat;
 using namespace plat::mmc;
+using ui::automation::WindowDriver;
+using ui::automation::WindowMatch;
 
 using OUNodeTest = DomainNodesTest;
 
@@ -65,6 +68,30 @@ TEST_F(OUNodeTest, ExpansionShowsLinksLastEntryFirstThenChildOusOnly) {
   EXPECT_EQ(link.container_path(), PathOf(sales));
   EXPECT_EQ(link.controller_name(), u"DC1");
   EXPECT_EQ(link.usage_counter(), catalog.Lookup(second)) << "the catalog's counter, shared";
+}
+
+TEST_F(OUNodeTest, CommandsOnAnOuThatIsGoneFailWithTheDirectorysStatus) {
+  const std::string existing = NewGpo("Existing Policy");
+  CGpoCatalog catalog;
+  ASSERT_TRUE(catalog.Load("DC1"));
+  COUNode gone(PathOf("OU=Gone," + std::string(kDomainDn)), catalog);
+  ASSERT_EQ(gone.InsertScopeItem(console_.Get(), FakeConsole::kTop), S_OK);
+  ASSERT_EQ(gone.children().Expand(console_.Get(), gone.scope_handle()), S_OK) << "nothing to show is no failure";
+
+  ui_.Once(WindowMatch::Template(IDD_ADD_POLICY), [](WindowDriver& w) {
+    EXPECT_TRUE(w.SelectText(IDC_POLICY_LIST, "Existing Policy"));
+    EXPECT_TRUE(w.Click(ui::kIdOk));
+  });
+  EXPECT_LT(gone.Command(ID_LINK_GROUP_POLICY, console_->owner(), CCT_SCOPE), 0);
+
+  // The GPO is created, and stays in the catalog, but there is nothing to link it to.
+  ui_.Once(WindowMatch::Template(IDD_NEW_POLICY), [](WindowDriver& w) {
+    EXPECT_TRUE(w.Type(IDC_POLICY_NAME, "Orphan Policy"));
+    EXPECT_TRUE(w.Click(ui::kIdOk));
+  });
+  EXPECT_LT(gone.Command(ID_NEW_GROUP_POLICY, console_->owner(), CCT_SCOPE), 0);
+  EXPECT_EQ(catalog.paths().size(), 2u);
+  EXPECT_EQ(console_->Paths(), std::vector<std::string>{""}) << "the unnamed OU alone";
 }
 
 }  // namespace
