@@ -13,6 +13,7 @@
 #include "nodes/members_node.h"
 #include "nodes/not_available.h"
 #include "nodes/settings_node.h"
+#include "platform/base/status.h"
 #include "platform/base/text.h"
 #include "platform/com/activation.h"
 #include "platform/files/path.h"
@@ -177,19 +178,20 @@ HRESULT CPolicyNode::Paste(IDataObject* dropped) {
   if (FAILED(hr)) return hr;
   if (SameFolder(source_folder, target_folder)) return S_OK;  // a link of the same GPO
 
-  // A failure in one folder does not keep the other from being replaced.
-  bool replaced = true;
+  // A failure in one folder does not keep the other from being replaced; the first one is
+  // what the console is told.
+  HRESULT replaced = S_OK;
   for (const char* sub : kPastedFolders) {
     const std::string target = target_folder + sub;
-    if (!DeleteTree(target, true) || !CreatePath(target) || !CopyTree(source_folder + sub, target))
-      replaced = false;
+    if (DeleteTree(target, true) && CreatePath(target) && CopyTree(source_folder + sub, target)) continue;
+    if (SUCCEEDED(replaced)) replaced = GetLastError() ? HresultFromWin32(GetLastError()) : E_FAIL;
   }
   // Whatever changed, clients must read the GPO again.
   const std::string gpt_ini = target_folder + "\\GPT.INI";
   bool found = false;
   const std::uint32_t version = ReadVersion(gpo_path_, gpt_ini, &found);
   hr = RaiseVersion(target_gpo, gpt_ini, version);
-  if (!replaced) return E_FAIL;
+  if (FAILED(replaced)) return replaced;
   return FAILED(hr) ? hr : S_OK;
 }
 

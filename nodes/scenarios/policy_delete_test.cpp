@@ -2,6 +2,7 @@
 // stops it.
 #include "nodes/gpo_delete_dlg.h"
 #include "nodes/scenarios/policy_scenario.h"
+#include "platform/files/file_ops.h"
 #include "resources/resource.h"
 
 namespace vevuzad::testing {
@@ -104,20 +105,32 @@ TEST_F(PolicyDeleteScenario, NoToTheQuestionOrCancelChangesNothing) {
   ExpectEverythingInPlace();
 }
 
-TEST_F(PolicyDeleteScenario, AGpoWhoseLinksCannotBeFoundIsNotDeleted) {
-  // Another administrator removed every link meanwhile: the search finds none.
+// "Can't delete Policy" when the GPO itself cannot be deleted, and when none of its links can
+// be found; either way the GPO stays.
+TEST_F(PolicyDeleteScenario, AGpoThatCannotBeDeletedIsToldAndStays) {
+  const auto attempt = [this] {
+    AnswerQuestion(ui::kIdYes);
+    ui_.Once(WindowMatch::MessageBoxWith("Can't delete Policy"), [](WindowDriver& box) {
+      EXPECT_EQ(box.Title(), kCaption);
+      EXPECT_EQ(box.MessageText(), "Can't delete Policy");
+      EXPECT_EQ(box.Icon(), ui::MessageIcon::kError);
+      box.Answer(ui::kIdOk);
+    });
+    Delete(kSales() + "/Shared", CGPODeleteDlg::kDeleteGpo);
+    EXPECT_TRUE(Exists(shared_));
+    EXPECT_TRUE(std::filesystem::exists(Local(shared_, "\\GPT.INI")));
+    EXPECT_NE(console_->Tree().FindTreeItem(kSales() + "/Shared"), 0u) << "the tree is not rebuilt";
+  };
+  // A read-only file in its folder keeps the Group Policy object from deleting it; its links
+  // went first.
+  WriteFile(shared_, "Machine/locked.txt", "read-only");
+  ASSERT_EQ(files::SetFileAttributes(shared_.file_sys_path + "\\Machine\\locked.txt", FILE_ATTRIBUTE_READONLY),
+            0u);
+  attempt();
   for (const std::string& container : {std::string(kDomainPath), sales_, staff_})
-    ASSERT_EQ(RemoveLink(shared_.link_path, container), S_OK);
-  AnswerQuestion(ui::kIdYes);
-  ui_.Once(WindowMatch::MessageBoxWith("Can't delete Policy"), [](WindowDriver& box) {
-    EXPECT_EQ(box.Title(), kCaption);
-    EXPECT_EQ(box.MessageText(), "Can't delete Policy");
-    EXPECT_EQ(box.Icon(), ui::MessageIcon::kError);
-    box.Answer(ui::kIdOk);
-  });
-  Delete(kSales() + "/Shared", CGPODeleteDlg::kDeleteGpo);
-  EXPECT_TRUE(Exists(shared_));
-  EXPECT_TRUE(std::filesystem::exists(Local(shared_)));
+    EXPECT_FALSE(Links(container, shared_)) << container;
+  // Now the search finds no link at all.
+  attempt();
 }
 
 TEST_F(PolicyDeleteScenario, TheQuestionShowsANameWithQuotesAsItStands) {

@@ -64,7 +64,7 @@ TEST_F(PolicyNodeScenario, PropertiesShowTheGposOwnPages) {
   EXPECT_TRUE(MessageBoxes().empty());
 }
 
-TEST_F(PolicyNodeScenario, MergeAndImportSayTheyAreNotThereYet) {
+TEST_F(PolicyNodeScenario, CommandsWhoseEnginesComeLaterSaySo) {
   // Merge: cancelling the GPO browser ends the command; choosing a GPO reaches the merge.
   ui_.Once(WindowMatch::Template(gp::browser_dialog::kTemplateId), [](WindowDriver& w) { w.Click(ui::kIdCancel); });
   ASSERT_TRUE(console_->ContextCommand(kSalesLink, "Merge"));
@@ -81,7 +81,17 @@ TEST_F(PolicyNodeScenario, MergeAndImportSayTheyAreNotThereYet) {
     EXPECT_TRUE(w.Click(ui::kIdCancel));
   });
   ASSERT_TRUE(console_->ContextCommand(kSalesLink, "Import..."));
-  EXPECT_EQ(MessageBoxes(), std::vector<std::string>{"NIMBA 2000: Merge is not available in this version yet."});
+
+  // The Filters and Settings nodes' commands.
+  ASSERT_TRUE(console_->Expand(kSalesLink));
+  ui_.AnswerMessageBox("is not available", ui::kIdOk, 3);
+  ASSERT_TRUE(console_->ContextCommand(kSalesLink + "/Filters", "Adjust Filters"));
+  ASSERT_TRUE(console_->ContextCommand(kSalesLink + "/Settings", "Launch GP Snap-in"));
+  ASSERT_TRUE(console_->ContextCommand(kSalesLink + "/Settings", "Delegate ADM files"));
+  EXPECT_EQ(MessageBoxes(), (std::vector<std::string>{"NIMBA 2000: Merge is not available in this version yet.",
+                                                      "NIMBA 2000: Adjust Filters is not available in this version yet.",
+                                                      "NIMBA 2000: Launch GP Snap-in is not available in this version yet.",
+                                                      "NIMBA 2000: Delegate ADM files is not available in this version yet."}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Dropping one GPO link node on another: the target GPO's Machine and User folders become
 // copies of the source's, and the target's version goes up in both halves.
 #include "nodes/scenarios/policy_scenario.h"
+#include "platform/files/file_ops.h"
 
 namespace vevuzad::testing {
 namespace {
@@ -68,6 +69,20 @@ TEST_F(PolicyPasteScenario, ASourceWithoutUserSettingsLeavesAnEmptyUserFolder) {
   EXPECT_EQ(ReadFile(target_, "Machine/registry.pol"), "source machine");
   EXPECT_EQ(DirectoryVersion(target_), 0x00040006);
   EXPECT_EQ(IniVersion(target_), std::to_string(0x00040006));
+}
+
+TEST_F(PolicyPasteScenario, AFolderThatCannotBeReplacedIsToldAndTheOtherIsReplacedAllTheSame) {
+  WriteFile(target_, "Machine/locked.txt", "read-only");
+  ASSERT_EQ(files::SetFileAttributes(target_.file_sys_path + "\\Machine\\locked.txt", FILE_ATTRIBUTE_READONLY), 0u);
+  const auto source_user = Tree(source_, "User");
+  ui_.AnswerMessageBox("could not paste \"Source\"", ui::kIdOk);
+  console_->Drag(kSource, kTarget);
+  EXPECT_EQ(ReadFile(target_, "Machine/locked.txt"), "read-only");
+  EXPECT_EQ(Tree(target_, "User"), source_user);
+  EXPECT_EQ(DirectoryVersion(target_), 0x00040006) << "what changed is read again";
+  const auto boxes = MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Access is denied"), std::string::npos) << boxes[0];
 }
 
 }  // namespace
