@@ -1008,6 +1008,8 @@ HRESULT DirectoryStore::ScanAll(const Dn& base, const Filter& filter, std::size_
 
 HRESULT DirectoryStore::Search(const SearchRequest& request, std::vector<std::int64_t>* ids) {
   std::lock_guard lock(mutex_);
+  // One snapshot for the whole search: consistent results, and one lock instead of one per row.
+  ReadTransaction snapshot(db_);
   ids->clear();
   const auto base = Dn::Parse(request.base);
   if (!base) return kStatusInvalidDn;
