@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "platform/ui/web_address.h"
+
 namespace plat::ui::automation {
 
 namespace {
@@ -95,6 +97,12 @@ void Automation::StackChanged(const std::vector<Hwnd>&, Hwnd) {}
 void Automation::BusyChanged(bool busy) {
   busy_ = busy;
   busy_changes_.push_back(busy);
+}
+
+bool Automation::OpenAddress(const std::string& address) {
+  if (!IsWebAddress(address)) return false;
+  opened_.push_back(address);
+  return true;
 }
 
 InputWait Automation::WaitForInput(InputEvent&) {

@@ -77,6 +77,8 @@ class Automation : public Display {
   // Every change of the busy cursor, in order (true: wait cursor shown).
   const std::vector<bool>& BusyChanges() const { return busy_changes_; }
   const std::vector<std::string>& failures() const { return failures_; }
+  // The web addresses the process opened in new browser tabs, in order.
+  const std::vector<std::string>& OpenedAddresses() const { return opened_; }
   void Fail(const std::string& message);
 
   // --- Display ---
@@ -86,6 +88,8 @@ class Automation : public Display {
   void StackChanged(const std::vector<Hwnd>& modal, Hwnd active) override;
   void BusyChanged(bool busy) override;
   InputWait WaitForInput(InputEvent& event) override;
+  // Takes web addresses as a browser would and records them.
+  bool OpenAddress(const std::string& address) override;
 
  private:
   struct Registered {
@@ -103,6 +107,7 @@ class Automation : public Display {
   std::vector<std::string> failures_;
   bool busy_ = false;
   std::vector<bool> busy_changes_;
+  std::vector<std::string> opened_;
 };
 
 }  // namespace plat::ui::automation

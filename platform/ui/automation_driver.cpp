@@ -256,6 +256,16 @@ bool ControlDriver::ExpandTreeItem(const std::string& path, bool expand) {
   return Deliver(e);
 }
 
+bool ControlDriver::DragTreeItem(const std::string& from, const std::string& to) {
+  const TreeItem item = FindTreeItem(from);
+  const TreeItem target = FindTreeItem(to);
+  if (!item || !target) return false;
+  InputEvent e{InputKind::kDrop};
+  e.item = item;
+  e.target = target;
+  return Deliver(e);
+}
+
 bool ControlDriver::FollowLink(const std::string& address) {
   InputEvent e{InputKind::kNavigate};
   e.text = address;

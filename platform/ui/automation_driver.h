@@ -66,6 +66,8 @@ class ControlDriver {
   bool SelectTreeItem(const std::string& path);
   bool DoubleClickTreeItem(const std::string& path);
   bool ExpandTreeItem(const std::string& path, bool expand = true);
+  // Drags the tree item at 'from' onto the one at 'to' (one drop, as the display reports it).
+  bool DragTreeItem(const std::string& from, const std::string& to);
   bool FollowLink(const std::string& address);
 
  private:

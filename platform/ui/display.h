@@ -4,10 +4,11 @@
 // later change of a window's state (coalesced: one call per changed window before the window
 // system next waits for input), destruction, the stack of modal windows and the busy cursor.
 // Input comes back through WaitForInput, which a modal or main loop calls when it has nothing
-// else to do.
+// else to do. A display with a browser behind it can also open web addresses in new tabs.
 //
 // Implementations: the automation display for tests in one process (automation.h) and the
 // remote display that talks to the web desktop over a Unix socket (remote_display.h).
+#include <string>
 #include <vector>
 
 #include "platform/ui/input.h"
@@ -41,6 +42,13 @@ class Display {
 
   // Blocks until the user does something (or the display has something else to report).
   virtual InputWait WaitForInput(InputEvent& event) = 0;
+
+  // Asks the display to open a web address (http or https only, see web_address.h) in a new
+  // browser tab. False when the address is refused or the display has no browser.
+  virtual bool OpenAddress(const std::string& address) {
+    (void)address;
+    return false;
+  }
 };
 
 }  // namespace plat::ui

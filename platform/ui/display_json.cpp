@@ -197,7 +197,7 @@ constexpr std::pair<InputKind, const char*> kKinds[] = {
     {InputKind::kSelect, "select"},       {InputKind::kExpand, "expand"},
     {InputKind::kColumnClick, "columnclick"}, {InputKind::kMenuCommand, "menu"},
     {InputKind::kClose, "close"},         {InputKind::kKey, "key"},
-    {InputKind::kNavigate, "navigate"},
+    {InputKind::kNavigate, "navigate"},   {InputKind::kDrop, "drop"},
 };
 
 template <class T>
@@ -234,6 +234,10 @@ json InputToJson(const InputEvent& e) {
       out["item"] = e.item;
       out["expand"] = e.flag;
       break;
+    case InputKind::kDrop:
+      out["item"] = e.item;
+      out["target"] = e.target;
+      break;
     case InputKind::kClose: break;
     default: out["item"] = e.item; break;
   }
@@ -254,7 +258,8 @@ std::optional<InputEvent> InputFromJson(const json& in) {
   }
   if (!known || !in.contains("handle")) return std::nullopt;
   if (!ReadInteger(in, "handle", e.window) || !ReadInteger(in, "item", e.item) ||
-      !ReadInteger(in, "command", e.command) || !ReadInteger(in, "key", e.key)) {
+      !ReadInteger(in, "command", e.command) || !ReadInteger(in, "key", e.key) ||
+      !ReadInteger(in, "target", e.target)) {
     return std::nullopt;
   }
   if (auto items = in.find("items"); items != in.end()) {

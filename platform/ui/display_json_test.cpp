@@ -27,7 +27,10 @@ TEST(DisplayJson, InputEventsRoundTrip) {
   expand.flag = true;
   InputEvent key{InputKind::kKey, 0x10005};
   key.key = key::kEscape;
-  for (const InputEvent& e : {select, typed, menu, expand, key}) {
+  InputEvent drop{InputKind::kDrop, 0x10006};
+  drop.item = 3;
+  drop.target = 7;
+  for (const InputEvent& e : {select, typed, menu, expand, key, drop}) {
     SCOPED_TRACE(InputKindName(e.kind));
     const std::optional<InputEvent> back = InputFromJson(json::parse(DumpMessage(InputToJson(e))));
     ASSERT_TRUE(back.has_value());
@@ -39,6 +42,7 @@ TEST(DisplayJson, InputEventsRoundTrip) {
     EXPECT_EQ(back->key, e.key);
     EXPECT_EQ(back->flag, e.flag);
     EXPECT_EQ(back->item, e.item);
+    EXPECT_EQ(back->target, e.target);
   }
 }
 
@@ -57,6 +61,8 @@ TEST(DisplayJson, MalformedInputIsRefused) {
       R"({"kind": "settext", "handle": 1, "text": 5})",
       R"({"kind": "expand", "handle": 1, "item": 2, "expand": "yes"})",
       R"({"kind": "menu", "handle": 1, "command": -3})",
+      R"({"kind": "drop", "handle": 1, "item": 2, "target": "3"})",
+      R"({"kind": "drop", "handle": 1, "item": 2, "target": 9223372036854775808})",
   };
   for (const char* text : bad) {
     EXPECT_FALSE(InputFromJson(json::parse(text)).has_value()) << text;

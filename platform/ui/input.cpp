@@ -15,6 +15,7 @@ const char* InputKindName(InputKind kind) {
     case InputKind::kClose: return "close";
     case InputKind::kKey: return "key";
     case InputKind::kNavigate: return "navigate";
+    case InputKind::kDrop: return "drop";
   }
   return "click";
 }

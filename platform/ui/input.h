@@ -22,6 +22,7 @@ enum class InputKind {
   kClose,         // the window's close box
   kKey,           // a key (key::kEnter, key::kEscape, key::kF1) on the window
   kNavigate,      // a link (text) followed in a web view
+  kDrop,          // a tree item (item) dragged onto another (target)
 };
 
 const char* InputKindName(InputKind kind);
@@ -35,6 +36,7 @@ struct InputEvent {
   std::uint32_t command = 0;      // kMenuCommand
   std::uint32_t key = 0;          // kKey
   bool flag = false;              // kExpand
+  std::int64_t target = kNoItem;  // kDrop: the tree item dropped on
 };
 
 }  // namespace plat::ui

@@ -27,6 +27,7 @@ struct NotifyInfo {
   std::uint32_t changed = 0;      // which state bits changed
   TreeItem tree_item = 0;         // tree view: the item concerned (new selection)
   TreeItem tree_old_item = 0;     // tree view: the previous selection
+  TreeItem tree_drop_target = 0;  // tree view drop: the item dropped on (tree_item was dragged)
   int action = 0;                 // tree view: expand/collapse, or how the selection changed
   std::string text;               // web view: the address followed
 };

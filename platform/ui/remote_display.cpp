@@ -10,6 +10,7 @@
 
 #include "platform/ui/display_json.h"
 #include "platform/ui/frame_io.h"
+#include "platform/ui/web_address.h"
 #include "platform/ui/window_system.h"
 
 namespace plat::ui {
@@ -76,6 +77,12 @@ void RemoteDisplay::StackChanged(const std::vector<Hwnd>& modal, Hwnd active) {
 
 void RemoteDisplay::BusyChanged(bool busy) {
   SendMessage(DumpMessage({{"type", "busy"}, {"busy", busy}}));
+}
+
+bool RemoteDisplay::OpenAddress(const std::string& address) {
+  if (!IsWebAddress(address)) return false;
+  SendMessage(DumpMessage({{"type", "open"}, {"address", address}}));
+  return connected();
 }
 
 InputWait RemoteDisplay::WaitForInput(InputEvent& event) {

@@ -31,6 +31,7 @@ class RemoteDisplay : public Display {
   void StackChanged(const std::vector<Hwnd>& modal, Hwnd active) override;
   void BusyChanged(bool busy) override;
   InputWait WaitForInput(InputEvent& event) override;
+  bool OpenAddress(const std::string& address) override;
 
  private:
   explicit RemoteDisplay(int fd) : fd_(fd) {}

@@ -224,6 +224,22 @@ TEST_F(RemoteDisplayTest, PasswordsAndItemDataNeverLeaveTheProcess) {
   desktop.Join();
 }
 
+TEST_F(RemoteDisplayTest, OnlyWebAddressesGoToTheDesktopToOpen) {
+  std::vector<json> opened;
+  FakeDesktop desktop([&](FakeDesktop& d) {
+    d.Expect("hello");
+    for (json m = d.Next(); !m.empty(); m = d.Next()) opened.push_back(m);
+  });
+  Attach(desktop);
+  EXPECT_TRUE(display_->OpenAddress("https://example.org/vendor"));
+  EXPECT_FALSE(display_->OpenAddress("javascript:alert(1)"));
+  EXPECT_FALSE(display_->OpenAddress("file:///etc/passwd"));
+  WindowSystem::Get().SetDisplay(previous_);
+  display_.reset();  // hangs up, which ends the script
+  desktop.Join();
+  EXPECT_EQ(opened, (std::vector<json>{{{"type", "open"}, {"address", "https://example.org/vendor"}}}));
+}
+
 TEST(RemoteDisplayConnect, ReportsWhyItCannotConnect) {
   nimba::test::TempDir dir;
   HRESULT status = S_OK;

@@ -257,6 +257,15 @@ bool TreeViewControl::HandleInput(const InputEvent& event) {
       NotifyParent(notify::kTreeItemExpanded, info);
       return true;
     }
+    case InputKind::kDrop: {
+      // Only the items are checked here; whether the drop makes sense is the parent's call.
+      const std::int64_t target = event.target;
+      if (!Item(item) || target <= 0 || target > 0xFFFFFFFF) return false;
+      info.tree_drop_target = static_cast<TreeItem>(target);
+      if (info.tree_drop_target == item || !Item(info.tree_drop_target)) return false;
+      NotifyParent(notify::kTreeDrop, info);
+      return true;
+    }
     default:
       return false;
   }

@@ -2,7 +2,8 @@
 // The tree view: items with a parent, children, text, images, item data and an expanded
 // state; one selected item. Selection changes reach the parent (with a chance to refuse)
 // whoever makes them; expanding reaches the parent only when the user does it, as with the
-// classic control, so a program expanding items itself is not called back.
+// classic control, so a program expanding items itself is not called back. An item the user
+// drags onto another is reported to the parent as one drop; the control moves nothing itself.
 #include <cstdint>
 #include <map>
 #include <optional>

@@ -117,5 +117,37 @@ TEST_F(TreeViewTest, RightAndDoubleClicksNameTheirItem) {
   EXPECT_EQ(tree->selection(), sales);
 }
 
+TEST_F(TreeViewTest, ADropNamesTheDraggedItemAndItsTarget) {
+  std::vector<std::pair<TreeItem, TreeItem>> drops;
+  struct Probe : Dialog {
+    explicit Probe(std::vector<std::pair<TreeItem, TreeItem>>& out) : Dialog(SampleTemplate("Probe")) {
+      AddHandler(MessageKind::kNotify, kTree, notify::kTreeDrop, [&out](const Message& m) {
+        out.emplace_back(m.details().tree_item, m.details().tree_drop_target);
+        return std::intptr_t{0};
+      });
+    }
+  } probe(drops);
+  ASSERT_TRUE(probe.Create());
+  WindowSystem::Get().Show(probe.hwnd());
+  TreeViewControl* t = probe.TreeView(kTree);
+  const TreeItem a = t->InsertItem(kTreeRoot, kTreeLast, "a");
+  const TreeItem b = t->InsertItem(a, kTreeLast, "b");
+  automation::ControlDriver control(probe.Item(kTree));
+  EXPECT_TRUE(control.DragTreeItem("a/b", "a"));
+  EXPECT_EQ(drops, (std::vector<std::pair<TreeItem, TreeItem>>{{b, a}}));
+  EXPECT_EQ(t->selection(), 0u) << "a drop selects nothing";
+  EXPECT_EQ(t->Parent(b), a) << "the control moves nothing itself";
+
+  // Onto itself, from or onto an item that does not exist: refused, nobody hears of it.
+  const std::pair<std::int64_t, std::int64_t> refused[] = {{a, a}, {a, 999}, {999, a}, {a, 0}, {a, -1}};
+  for (auto [item, target] : refused) {
+    InputEvent e{InputKind::kDrop, probe.Item(kTree)};
+    e.item = item;
+    e.target = target;
+    EXPECT_FALSE(WindowSystem::Get().DeliverInput(e)) << item << " onto " << target;
+  }
+  EXPECT_EQ(drops.size(), 1u);
+}
+
 }  // namespace
 }  // namespace plat::ui

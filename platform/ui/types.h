@@ -87,6 +87,8 @@ constexpr int kWizardFinish = -208;
 constexpr int kQueryCancel = -209;
 // A link in a web view was followed by the user; the parent decides what happens.
 constexpr int kWebNavigate = -3000;
+// A tree item was dragged onto another by the user; the parent decides what the drop does.
+constexpr int kTreeDrop = -3001;
 }  // namespace notify
 
 // List view item states.
