@@ -64,6 +64,7 @@ void DesktopState::Publish(std::vector<nlohmann::json>& events) {
 DesktopState::Stream DesktopState::OpenStream() {
   std::lock_guard lock(mutex_);
   ++stream_;
+  ++open_streams_;
   changed_.notify_all();
   return Stream{stream_, 0, false};
 }
@@ -89,10 +90,21 @@ DesktopState::Wait DesktopState::NextEvents(Stream& stream, std::vector<std::str
   return Wait::kEvents;
 }
 
+void DesktopState::StreamEnded() {
+  std::lock_guard lock(mutex_);
+  if (open_streams_ > 0) --open_streams_;
+  changed_.notify_all();
+}
+
 void DesktopState::Close() {
   std::lock_guard lock(mutex_);
   closed_ = true;
   changed_.notify_all();
+}
+
+bool DesktopState::WaitForStreamsToEnd(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return open_streams_ == 0; });
 }
 
 }  // namespace webdesk

@@ -45,8 +45,13 @@ class DesktopState {
   // for some. kReplaced: a newer stream took over; kEnded: the desktop is closing.
   Wait NextEvents(Stream& stream, std::vector<std::string>& out,
                   std::chrono::milliseconds timeout);
+  // The response carrying a stream has ended (sent, or its page went away).
+  void StreamEnded();
   // Ends every stream (the desktop is shutting down).
   void Close();
+  // After Close: waits up to 'timeout' for every stream's response to end, so each open page
+  // gets its last line before the server stops. False when some did not end in time.
+  bool WaitForStreamsToEnd(std::chrono::milliseconds timeout);
 
  private:
   void Publish(std::vector<nlohmann::json>& events);  // with mutex_ held
@@ -59,6 +64,7 @@ class DesktopState {
   std::uint64_t seq_ = 0;  // the number of the latest event
   std::deque<std::string> log_;  // the events numbered seq_ - log_.size() + 1 .. seq_
   std::uint64_t stream_ = 0;
+  std::size_t open_streams_ = 0;  // responses not ended yet
   bool closed_ = false;
 };
 

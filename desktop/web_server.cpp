@@ -22,6 +22,8 @@ constexpr const char* kPagePolicy =
 
 // Time between keep-alive lines on an idle event stream; a closed page is noticed then.
 constexpr std::chrono::seconds kKeepAlive{10};
+// How long a stopping desktop waits for the pages' streams to send their last line.
+constexpr std::chrono::seconds kLastLineTime{2};
 
 std::optional<std::string_view> Header(const httplib::Request& req, const char* name) {
   if (!req.has_header(name)) return std::nullopt;
@@ -78,6 +80,9 @@ void WebServer::Start() {
 void WebServer::Stop() {
   if (!thread_.joinable()) return;
   state_.Close();  // ends the event streams that hold worker threads
+  // A stopped server writes nothing more: each page first gets its "closed" line, or it would
+  // take the lost stream for a broken connection and try again.
+  state_.WaitForStreamsToEnd(kLastLineTime);
   server_->stop();
   thread_.join();
 }
@@ -167,7 +172,8 @@ void WebServer::Routes() {
             chunk += '\n';
           }
           return sink.write(chunk.data(), chunk.size());
-        });
+        },
+        [this](bool) { state_.StreamEnded(); });
   });
 
   s.Post("/input", [this](const httplib::Request& req, httplib::Response& res) {

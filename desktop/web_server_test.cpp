@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 namespace webdesk {
@@ -122,15 +125,17 @@ TEST_F(WebServerTest, InputIsCheckedAndForwardedInOrder) {
                       {{{"client", 1}, {"event", {{"kind", "settext"}, {"handle", 5}, {"text", "hunter2"}}}},
                        {{"client", 1}, {"event", {{"kind", "explode"}, {"handle", 5}}}},
                        {{"client", 9}, {"event", {{"kind", "click"}, {"handle", 5}}}},
-                       {{"client", 1}, {"event", {{"kind", "click"}, {"handle", 6}, {"extra", "dropped"}}}}}}};
+                       {{"client", 1}, {"event", {{"kind", "click"}, {"handle", 6}, {"extra", "dropped"}}}},
+                       {{"client", 1}, {"event", {{"kind", "drop"}, {"handle", 7}, {"item", 3}, {"target", 4}}}}}}};
   auto res = http_->Post("/input", h, body.dump(), "application/json");
   ASSERT_EQ(res->status, 200);
-  EXPECT_EQ(json::parse(res->body), (json{{"delivered", 2}, {"refused", 2}}));
-  ASSERT_EQ(sink_.sent.size(), 2u);
+  EXPECT_EQ(json::parse(res->body), (json{{"delivered", 3}, {"refused", 2}}));
+  ASSERT_EQ(sink_.sent.size(), 3u);
   EXPECT_EQ(sink_.sent[0], (json{{"type", "input"},
                                  {"event", {{"kind", "settext"}, {"handle", 5}, {"text", "hunter2"}}}}));
   EXPECT_EQ(sink_.sent[1]["event"], (json{{"kind", "click"}, {"handle", 6}, {"item", -1}}))
       << "written afresh: unknown members stay behind";
+  EXPECT_EQ(sink_.sent[2]["event"], (json{{"kind", "drop"}, {"handle", 7}, {"item", 3}, {"target", 4}}));
 
   EXPECT_EQ(http_->Post("/input", h, "{\"events\":", "application/json")->status, 400);
   EXPECT_EQ(http_->Post("/input", h, body.dump(), "text/plain")->status, 415)
@@ -173,6 +178,40 @@ TEST_F(WebServerTest, TheEventStreamStartsWithTheCurrentWindows) {
   const json first = json::parse(received.substr(0, received.find('\n')));
   EXPECT_EQ(first["type"], "snapshot");
   EXPECT_EQ(first["clients"][0]["windows"][0]["text"], "Delete");
+}
+
+TEST_F(WebServerTest, AnOpenPageHearsTheDesktopCloseEvenRightAfterAChange) {
+  // The last line must not be lost when the desktop stops just after sending something (the
+  // page would take the cut stream for a broken connection and try again for ever).
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    DesktopState state;
+    WebServer server(state, sink_);
+    std::string error;
+    ASSERT_TRUE(server.Bind(0, &error)) << error;
+    server.Start();
+    const std::string address = server.policy().Address();
+    httplib::Client http("127.0.0.1", server.port());
+    const std::string admitted = http.Get("/?key=" + address.substr(address.find("key=") + 4))->get_header_value("Set-Cookie");
+    std::string received;
+    std::atomic<bool> started{false};
+    std::thread reader([&] {
+      http.Get("/events", {{"Cookie", admitted.substr(0, admitted.find(';'))}}, [&](const char* data, std::size_t n) {
+        received.append(data, n);
+        started = true;
+        return true;
+      });
+    });
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const ClientId c = state.AddClient();
+    ASSERT_TRUE(state.ClientMessage(c, R"({"type":"busy","busy":true})"));
+    state.RemoveClient(c);
+    server.Stop();
+    reader.join();
+    ASSERT_GE(received.size(), 2u);
+    const std::string last = received.substr(received.rfind('\n', received.size() - 2) + 1);
+    EXPECT_EQ(last, "{\"type\":\"closed\"}\n");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <limits>
 #include <set>
 
+#include "platform/ui/web_address.h"
+
 namespace webdesk {
 
 using nlohmann::json;
@@ -109,6 +111,17 @@ bool WindowStore::Apply(ClientId id, const json& message, std::vector<json>& eve
     if (busy == message.end() || !busy->is_boolean()) return false;
     c.busy = busy->get<bool>();
     events.push_back({{"type", "busy"}, {"client", id}, {"busy", c.busy}});
+    return true;
+  }
+  if (type == "open") {
+    // Nothing to keep: the page opens the tab once. Only web addresses, checked here again,
+    // so no client can make the browser run script or read local files.
+    auto address = message.find("address");
+    if (address == message.end() || !address->is_string() ||
+        !plat::ui::IsWebAddress(address->get_ref<const std::string&>())) {
+      return false;
+    }
+    events.push_back({{"type", "open"}, {"client", id}, {"address", *address}});
     return true;
   }
   if (type == "hello") {

@@ -2,7 +2,8 @@
 // What the desktop knows of its clients: each client's windows as the client last described
 // them (see platform/ui/DISPLAY_PROTOCOL.md), its modal stack, active window and busy state.
 // Applying a client's message changes this state and yields the events the browser needs to
-// follow; a snapshot gives a browser that (re)connects the whole picture. Not thread-safe.
+// follow; a snapshot gives a browser that (re)connects the whole picture (a client's request to
+// open a web address in a new tab is an event only, never part of a snapshot). Not thread-safe.
 #include <cstdint>
 #include <optional>
 #include <string>

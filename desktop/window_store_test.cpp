@@ -142,5 +142,25 @@ TEST_F(WindowStoreTest, WebViewContentIsFoundByItsHandle) {
   EXPECT_FALSE(store.WebView(2, 11)) << "another client's handle";
 }
 
+TEST_F(WindowStoreTest, AWebAddressToOpenReachesTheBrowserOnceAndNothingElseDoes) {
+  ASSERT_TRUE(Apply(2, {{"type", "open"}, {"address", "https://example.org/vendor"}}));
+  EXPECT_EQ(events, (std::vector<json>{{{"type", "open"}, {"client", 2}, {"address", "https://example.org/vendor"}}}));
+  EXPECT_EQ(store.Snapshot()["clients"].dump().find("example.org"), std::string::npos)
+      << "a page that connects later opens no tab";
+
+  const json refused[] = {
+      {{"type", "open"}},
+      {{"type", "open"}, {"address", 7}},
+      {{"type", "open"}, {"address", "javascript:alert(document.cookie)"}},
+      {{"type", "open"}, {"address", "data:text/html,<script>alert(1)</script>"}},
+      {{"type", "open"}, {"address", "file:///etc/passwd"}},
+      {{"type", "open"}, {"address", "/view/1/2"}},
+  };
+  for (const json& m : refused) {
+    EXPECT_FALSE(Apply(1, m)) << m.dump();
+    EXPECT_TRUE(events.empty()) << m.dump();
+  }
+}
+
 }  // namespace
 }  // namespace webdesk

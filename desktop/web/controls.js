@@ -4,6 +4,7 @@
 import { setCaption } from './text.js';
 import { listImage, pictureUrl } from './images.js';
 import { sendInput, inputPending } from './input.js';
+import { enableTreeDrag } from './tree_drag.js';
 
 const SS_TYPE = 0x1f;
 const SS_NOPREFIX = 0x80;
@@ -464,6 +465,7 @@ function renderTreeView(w, ctx) {
     e.preventDefault();
     send(ctx, { kind: 'rightclick', item: itemOf(e) });
   });
+  enableTreeDrag(view, ctx);
   ctx.focusable(view);
   return view;
 }

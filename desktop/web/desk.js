@@ -5,6 +5,7 @@ import { setCaption, plainCaption } from './text.js';
 import { messageIcon } from './icons.js';
 import { sendInput } from './input.js';
 import { openMenu, closeMenus, dismissMenus, renderMenuBar } from './menus.js';
+import { openTab } from './tabs.js';
 
 const desktop = document.getElementById('desktop');
 const statusEl = document.getElementById('status');
@@ -625,6 +626,9 @@ function handle(msg) {
       updateTasks();
       break;
     }
+    case 'open':
+      openTab(msg.address);
+      break;
     default:
       break;  // newer desktops may say more
   }
