@@ -84,10 +84,13 @@ class Console {
   void RefreshItem(plat::mmc::HScopeItem item);
   void ShowContextMenu(plat::mmc::HScopeItem item);
   void ShowResultContextMenu(int row);
-  // Drag and drop of a scope item onto another: query paste, then paste (and cut-or-move to
-  // the source when the target hands a data object back). False when the target refused.
+  // Drag and drop of a scope item onto another (the tree's drop gesture, or Copy and Paste):
+  // query paste, then paste (and cut-or-move to the source when the target hands a data
+  // object back). False when the target refused or a snap-in failed (the user is told).
   bool DropScopeItem(plat::mmc::HScopeItem source, plat::mmc::HScopeItem target);
   void ShowHelp();
+  // A link followed in the result pane's web view: a task of the taskpad, a page of the same
+  // module, or a web address (a new browser tab).
   void FollowLink(const std::string& address);
 
   // --- Services for the console objects of snap-ins ---
@@ -113,7 +116,7 @@ class Console {
   // --- Reading the state (tests and the driver) ---
   const ScopeEntry* FindScopeEntry(plat::mmc::HScopeItem item) const;
   plat::mmc::HScopeItem selected_item() const { return selected_; }
-  // Links that opened in a new browser tab, in order.
+  // Web addresses the console asked the display to open in a new browser tab, in order.
   const std::vector<std::string>& opened_links() const { return opened_links_; }
 
   // Tells a snap-in's failure to the user: what the console tried and the status' text.
@@ -137,8 +140,11 @@ class Console {
   std::string ScopeText(plat::mmc::HScopeItem item);
   void RefreshScopeText(plat::mmc::HScopeItem item);
   // Data objects and notifications (console_notify.cpp).
+  // The snap-in's data object of a scope item; nullptr (with the reason in 'status') when it
+  // gives none.
   plat::com::ComPtr<plat::mmc::IDataObject> ScopeDataObject(plat::mmc::HScopeItem item,
-                                                            plat::mmc::DataObjectType type);
+                                                            plat::mmc::DataObjectType type,
+                                                            HRESULT* status = nullptr);
   plat::com::ComPtr<plat::mmc::IDataObject> ResultDataObject(int row);
   HRESULT NotifyComponent(SnapinSite& site, plat::mmc::IDataObject* object,
                           plat::mmc::NotifyType event, plat::mmc::LParam arg,
@@ -160,6 +166,9 @@ class Console {
   // Taskpads and web views (console_views.cpp).
   void ShowWebView(SnapinSite& site, plat::mmc::HScopeItem item, const std::string& view);
   void RunTask(const std::string& address);
+  // Asks the display for a new browser tab with this web address; says in the status bar
+  // whether it could.
+  void OpenInBrowser(const std::string& address);
   // The document (console_document.cpp).
   void ClearDocument();
   void UpdateTitle();

@@ -193,29 +193,50 @@ bool Console::DropScopeItem(HScopeItem source, HScopeItem target) {
   const ScopeEntry* from = FindScopeEntry(source);
   const ScopeEntry* to = FindScopeEntry(target);
   if (!from || !to || source == target) return false;
-  SnapinSite* source_site = FindSnapin(from->snapin);
-  SnapinSite* target_site = FindSnapin(to->snapin);
-  auto source_object = ScopeDataObject(source, CCT_SCOPE);
-  auto target_object = ScopeDataObject(target, CCT_SCOPE);
-  if (!source_site || !target_site || !source_object || !target_object) return false;
-  const LParam dropped = reinterpret_cast<LParam>(source_object.Get());
-  if (NotifyComponent(*target_site, target_object.Get(), MMCN_QUERY_PASTE, dropped, 0) != S_OK) {
-    main_.SetStatus("\"" + ScopeText(source) + "\" cannot be dropped on \"" + ScopeText(target) + "\".");
+  // Snap-ins by id and items by their texts as they were: any call below may change the tree.
+  const int source_id = from->snapin, target_id = to->snapin;
+  if (!FindSnapin(source_id) || !FindSnapin(target_id)) return false;
+  const std::string source_text = ScopeText(source), target_text = ScopeText(target);
+  const std::string what = "\"" + source_text + "\" on \"" + target_text + "\"";
+  HRESULT hr = S_OK;
+  auto source_object = ScopeDataObject(source, CCT_SCOPE, &hr);
+  if (!source_object) {
+    ReportFailure(FindSnapin(source_id), "hand over \"" + source_text + "\" to be dropped", hr);
     return false;
   }
+  auto target_object = ScopeDataObject(target, CCT_SCOPE, &hr);
+  SnapinSite* target_site = FindSnapin(target_id);
+  if (!target_site) return false;
+  if (!target_object) {
+    ReportFailure(target_site, "take a drop on \"" + target_text + "\"", hr);
+    return false;
+  }
+  const LParam dropped = reinterpret_cast<LParam>(source_object.Get());
+  hr = NotifyComponent(*target_site, target_object.Get(), MMCN_QUERY_PASTE, dropped, 0);
+  if (hr != S_OK) {
+    main_.SetStatus("\"" + source_text + "\" cannot be dropped on \"" + target_text + "\".");
+    // S_FALSE is a refusal and E_NOTIMPL a snap-in that takes no drops; anything else failed.
+    if (FAILED(hr) && hr != E_NOTIMPL) ReportFailure(FindSnapin(target_id), "check the drop of " + what, hr);
+    return false;
+  }
+  if (!(target_site = FindSnapin(target_id))) return false;
   IDataObject* moved = nullptr;
-  const HRESULT hr = NotifyComponent(*target_site, target_object.Get(), MMCN_PASTE, dropped,
-                                     reinterpret_cast<LParam>(&moved));
+  hr = NotifyComponent(*target_site, target_object.Get(), MMCN_PASTE, dropped, reinterpret_cast<LParam>(&moved));
   com::ComPtr<IDataObject> cut;
   cut.Attach(moved);  // the target's reference, if it handed one back
   if (FAILED(hr)) {
-    ReportFailure(target_site, "paste \"" + ScopeText(source) + "\"", hr);
+    ReportFailure(FindSnapin(target_id), "paste " + what, hr);
+    Reshow();
     return false;
   }
   // The target took the item over: the source may remove it.
-  if (cut && FindSnapin(source_site->id))
-    NotifyComponent(*source_site, cut.Get(), MMCN_CUTORMOVE, reinterpret_cast<LParam>(cut.Get()), 0);
+  if (SnapinSite* source_site = cut ? FindSnapin(source_id) : nullptr) {
+    hr = NotifyComponent(*source_site, cut.Get(), MMCN_CUTORMOVE, reinterpret_cast<LParam>(cut.Get()), 0);
+    if (FAILED(hr) && hr != E_NOTIMPL)
+      ReportFailure(FindSnapin(source_id), "finish moving \"" + source_text + "\" to \"" + target_text + "\"", hr);
+  }
   Reshow();
+  main_.SetStatus("Dropped " + what + ".");
   return true;
 }
 

@@ -8,14 +8,18 @@ namespace mconsole {
 using namespace plat;
 using namespace plat::mmc;
 
-com::ComPtr<IDataObject> Console::ScopeDataObject(HScopeItem item, DataObjectType type) {
+com::ComPtr<IDataObject> Console::ScopeDataObject(HScopeItem item, DataObjectType type, HRESULT* status) {
   com::ComPtr<IDataObject> object;
   const ScopeEntry* entry = FindScopeEntry(item);
   SnapinSite* site = entry ? FindSnapin(entry->snapin) : nullptr;
-  if (!site || !site->data) return object;
-  const MmcCookie cookie = entry->cookie;
-  HRESULT hr = Call([&] { return site->data->QueryDataObject(cookie, type, object.Put()); });
-  if (FAILED(hr)) object.Reset();
+  HRESULT hr = E_UNEXPECTED;
+  if (site && site->data) {
+    const MmcCookie cookie = entry->cookie;
+    hr = Call([&] { return site->data->QueryDataObject(cookie, type, object.Put()); });
+    if (SUCCEEDED(hr) && !object) hr = E_POINTER;
+    if (FAILED(hr)) object.Reset();
+  }
+  if (status) *status = hr;
   return object;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/base/text.h"
 #include "platform/com/task_memory.h"
 #include "platform/resources/module.h"
+#include "platform/ui/web_address.h"
+#include "platform/ui/window_system.h"
 
 namespace mconsole {
 
@@ -14,10 +16,6 @@ using namespace plat::mmc;
 namespace {
 
 std::string ConsoleProgram() { return res::ModuleFileName(res::MainModule()); }
-
-bool IsWebAddress(const std::string& address) {
-  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-}
 
 }  // namespace
 
@@ -93,12 +91,21 @@ void Console::FollowLink(const std::string& address) {
       return;
     }
   }
-  if (IsWebAddress(address)) {
-    opened_links_.push_back(address);
-    main_.SetStatus("Opened " + address + " in a new browser tab.");
+  if (ui::IsWebAddress(address)) {
+    OpenInBrowser(address);
     return;
   }
   main_.SetStatus("The link " + address + " cannot be followed.");
+}
+
+void Console::OpenInBrowser(const std::string& address) {
+  ui::Display* display = ui::WindowSystem::Get().display();
+  if (!display || !display->OpenAddress(address)) {
+    main_.SetStatus(address + " could not be opened: the display has no browser to open it in.");
+    return;
+  }
+  opened_links_.push_back(address);
+  main_.SetStatus("Opened " + address + " in a new browser tab.");
 }
 
 void Console::RunTask(const std::string& address) {
@@ -119,9 +126,9 @@ void Console::RunTask(const std::string& address) {
       break;
     }
     case MMC_ACTION_LINK:
-      if (IsWebAddress(task.target)) {
-        opened_links_.push_back(task.target);
-        main_.SetStatus("Opened " + task.target + " in a new browser tab.");
+      // A task's address is the snap-in's: a page of its module, or a web address.
+      if (TaskIndexOf(task.target) >= 0) {
+        main_.SetStatus("The task \"" + task.text + "\" links to no page.");
       } else {
         FollowLink(task.target);
       }

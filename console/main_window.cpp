@@ -39,6 +39,7 @@ MainWindow::MainWindow(Console& console) : console_(console) {
   OnNotify(ids::kScopeTree, notify::kTreeItemExpanding, &MainWindow::OnTreeExpanding);
   OnNotify(ids::kScopeTree, notify::kDoubleClick, &MainWindow::OnTreeDoubleClick);
   OnNotify(ids::kScopeTree, notify::kRightClick, &MainWindow::OnTreeRightClick);
+  OnNotify(ids::kScopeTree, notify::kTreeDrop, &MainWindow::OnTreeDrop);
   OnNotify(ids::kResultList, notify::kDoubleClick, &MainWindow::OnListDoubleClick);
   OnNotify(ids::kResultList, notify::kRightClick, &MainWindow::OnListRightClick);
   OnNotify(ids::kResultList, notify::kColumnClick, &MainWindow::OnListColumnClick);
@@ -138,6 +139,11 @@ void MainWindow::OnTreeDoubleClick(const NotifyInfo& info) {
 
 void MainWindow::OnTreeRightClick(const NotifyInfo& info) {
   if (info.tree_item) console_.ShowContextMenu(static_cast<mmc::HScopeItem>(info.tree_item));
+}
+
+void MainWindow::OnTreeDrop(const NotifyInfo& info) {
+  console_.DropScopeItem(static_cast<mmc::HScopeItem>(info.tree_item),
+                         static_cast<mmc::HScopeItem>(info.tree_drop_target));
 }
 
 void MainWindow::OnListDoubleClick(const NotifyInfo& info) { console_.OnResultDoubleClick(info.item); }

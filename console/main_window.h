@@ -68,6 +68,7 @@ class MainWindow : public plat::ui::FrameWindow {
   std::intptr_t OnTreeExpanding(const plat::ui::NotifyInfo& info);
   void OnTreeDoubleClick(const plat::ui::NotifyInfo& info);
   void OnTreeRightClick(const plat::ui::NotifyInfo& info);
+  void OnTreeDrop(const plat::ui::NotifyInfo& info);
   void OnListDoubleClick(const plat::ui::NotifyInfo& info);
   void OnListRightClick(const plat::ui::NotifyInfo& info);
   void OnListColumnClick(const plat::ui::NotifyInfo& info);

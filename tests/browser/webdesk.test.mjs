@@ -2,18 +2,17 @@
 // address, works the sample dialog as a user would, and checks that strangers are refused.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import http from 'node:http';
-import { chromium } from 'playwright-core';
+import { startDesktop, stopDesktop, launchBrowser } from './support.mjs';
 
 const WEBDESK = process.env.WEBDESK;
 const SAMPLE_CLIENT = process.env.SAMPLE_CLIENT;
 const OUT_DIR = process.env.OUT_DIR || tmpdir();
 
-let desk;          // the webdesk process
+let desk;          // the webdesk process: proc, exit, address, port
 let deskExit;      // resolves with its exit code
 let address;       // http://127.0.0.1:PORT/?key=...
 let port;
@@ -21,26 +20,6 @@ let context;       // the browser
 let page;
 const pageErrors = [];
 const scratch = mkdtempSync(join(tmpdir(), 'webdesk-browser-'));
-
-function startDesktop() {
-  desk = spawn(WEBDESK, ['--port', '0', '--run', SAMPLE_CLIENT], {
-    env: { ...process.env, NIMBA_HOME: join(scratch, 'home'), XDG_RUNTIME_DIR: '' },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  deskExit = new Promise((resolve) => desk.on('exit', (code, signal) => resolve(signal ? 128 : code)));
-  return new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error(`webdesk printed no address: ${out}`)), 15000);
-    desk.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/open (http:\/\/127\.0\.0\.1:(\d+)\/\?key=[0-9a-f]+)/);
-      if (m) {
-        clearTimeout(timer);
-        resolve([m[1], Number(m[2])]);
-      }
-    });
-  });
-}
 
 // A raw request, so that Host and Origin can be anything.
 function request(path, { method = 'GET', headers = {}, body } = {}) {
@@ -59,34 +38,14 @@ function request(path, { method = 'GET', headers = {}, body } = {}) {
 
 before(async () => {
   assert.ok(WEBDESK && SAMPLE_CLIENT, 'WEBDESK and SAMPLE_CLIENT name the programs');
-  [address, port] = await startDesktop();
-  context = await chromium.launchPersistentContext(join(scratch, 'profile'), {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    viewport: { width: 1100, height: 720 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  page = context.pages()[0] || await context.newPage();
-  page.on('pageerror', (e) => pageErrors.push(`script error: ${e.message}`));
-  page.on('console', (m) => {
-    // Web views hold the client's content (its blocked script is reported there); the page's own
-    // messages are what count.
-    if (m.type() === 'error' && !String(m.location().url).includes('/view/')) {
-      pageErrors.push(`console: ${m.text()}`);
-    }
-  });
+  desk = await startDesktop(WEBDESK, SAMPLE_CLIENT, [], scratch);
+  ({ exit: deskExit, address, port } = desk);
+  ({ context, page } = await launchBrowser(scratch, { width: 1100, height: 720 }, pageErrors));
 });
 
 after(async () => {
   if (context) await context.close().catch(() => {});
-  if (desk && desk.exitCode === null && desk.signalCode === null) {
-    desk.kill('SIGTERM');
-    const ended = await Promise.race([deskExit, new Promise((r) => setTimeout(() => r(false), 5000))]);
-    if (ended === false) desk.kill('SIGKILL');
-  }
-  // The desktop's programs inherit its output; do not wait for them to close it.
-  if (desk) desk.stdout.destroy();
+  await stopDesktop(desk);
   rmSync(scratch, { recursive: true, force: true });
 });
 

@@ -256,9 +256,8 @@ bool ConsoleDriver::Properties(const std::string& path, const SheetHandler& shee
 bool ConsoleDriver::Refresh(const std::string& path) { return ContextCommand(path, "Refresh"); }
 
 bool ConsoleDriver::Drag(const std::string& from, const std::string& to) {
-  // The display has no drag gesture yet: Copy on the source, Paste on the target, which runs
-  // the console's drop (query paste, then paste).
-  return ContextCommand(from, "Copy") && ContextCommand(to, "Paste");
+  // The tree's drop gesture, as the web desktop sends it.
+  return Tree().DragTreeItem(from, to);
 }
 
 std::vector<std::string> ConsoleDriver::ToolbarButtons() const {

@@ -87,6 +87,8 @@ class ConsoleDriver {
   // --- Verbs and toolbar ---
   bool Properties(const std::string& path, const SheetHandler& sheet);
   bool Refresh(const std::string& path);
+  // Drags one node onto another in the tree; true when the tree took the gesture (what the
+  // console made of it shows in the snap-in's calls, the status bar and its messages).
   bool Drag(const std::string& from, const std::string& to);
   std::vector<std::string> ToolbarButtons() const;
   bool ClickToolbarButton(const std::string& text);

@@ -27,17 +27,29 @@ void ConsoleScenario::AddAndExpandSample() {
   ASSERT_TRUE(console_->Expand(kRoot));
 }
 
-std::vector<std::string> ConsoleScenario::Events() {
-  if (console_->console().snapins().empty()) return {};
+namespace {
+
+com::ComPtr<sample::ISampleEvents> SampleOf(Console& console) {
   com::ComPtr<sample::ISampleEvents> events;
-  console_->console().snapins().front()->data.As(&events);
+  if (!console.snapins().empty()) console.snapins().front()->data.As(&events);
+  return events;
+}
+
+}  // namespace
+
+std::vector<std::string> ConsoleScenario::Events() {
+  auto events = SampleOf(console_->console());
   return events ? events->Events() : std::vector<std::string>{};
 }
 
 void ConsoleScenario::ClearEvents() {
-  com::ComPtr<sample::ISampleEvents> events;
-  if (!console_->console().snapins().empty()) console_->console().snapins().front()->data.As(&events);
-  if (events) events->ClearEvents();
+  if (auto events = SampleOf(console_->console())) events->ClearEvents();
+}
+
+void ConsoleScenario::FailNext(const std::string& call, HRESULT status) {
+  auto events = SampleOf(console_->console());
+  ASSERT_TRUE(events) << "the sample is in the console";
+  events->FailNext(call, status);
 }
 
 bool ConsoleScenario::HasEvent(const std::string& event) {

@@ -29,6 +29,8 @@ class ConsoleScenario : public ::testing::Test {
   std::vector<std::string> Events();
   void ClearEvents();
   bool HasEvent(const std::string& event);
+  // The sample's next call of this kind fails (see sample::ISampleEvents::FailNext).
+  void FailNext(const std::string& call, HRESULT status);
 
   nimba::test::ScopedNimbaHome home_;
   plat::ui::automation::Automation ui_{plat::ui::automation::ReportToGoogleTest()};

@@ -13,6 +13,8 @@ TEST_F(ConsoleScenario, DroppingAFolderOnAnotherPastesAndMovesItsItems) {
   AddAndExpandSample();
   ClearEvents();
   ASSERT_TRUE(console_->Drag(Under("Folder A"), Under("Folder B")));
+  EXPECT_EQ(console_->Status(), "Dropped \"Folder A\" on \"Folder B\".");
+  EXPECT_EQ(console_->Selected(), "") << "a drop selects nothing";
   const auto events = Events();
   const auto at = [&](const std::string& e) { return std::find(events.begin(), events.end(), e) - events.begin(); };
   EXPECT_LT(at("Notify QUERY_PASTE Folder B"), at("Notify PASTE Folder B"));
@@ -33,6 +35,35 @@ TEST_F(ConsoleScenario, ATargetThatRefusesTheDropIsNotPastedOn) {
   EXPECT_FALSE(console_->console().DropScopeItem(console_->Tree().FindTreeItem(Under("Folder A")),
                                                  console_->Tree().FindTreeItem(Under("Tasks"))));
   EXPECT_NE(console_->Status().find("cannot be dropped"), std::string::npos);
+}
+
+TEST_F(ConsoleScenario, ASnapinCallThatFailsDuringADropIsToldAndTheConsoleGoesOn) {
+  AddAndExpandSample();
+  const struct {
+    const char* call;
+    HRESULT status;
+    const char* message;
+  } cases[] = {
+      {"QueryDataObject", E_OUTOFMEMORY, "could not hand over \"Folder A\" to be dropped"},
+      {"QUERY_PASTE", E_FAIL, "could not check the drop of \"Folder A\" on \"Folder B\""},
+      {"PASTE", E_NOINTERFACE, "could not paste \"Folder A\" on \"Folder B\""},
+      {"CUTORMOVE", E_UNEXPECTED, "could not finish moving \"Folder A\" to \"Folder B\""},
+  };
+  std::size_t told = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    FailNext(c.call, c.status);
+    ui_.AnswerMessageBox(c.message, ui::kIdOk);
+    ASSERT_TRUE(console_->Drag(Under("Folder A"), Under("Folder B")));
+    EXPECT_EQ(ui_.MessageBoxTexts().size(), ++told);
+    EXPECT_NE(ui_.MessageBoxTexts().back().find(FormatStatus(c.status)), std::string::npos) << "with the status";
+  }
+  EXPECT_TRUE(ui_.UnusedHandlers().empty());
+  // Only the last drop got as far as the paste; the source could not let go of its items.
+  ASSERT_TRUE(console_->Select(Under("Folder B")));
+  EXPECT_EQ(console_->ResultRows(), (std::vector<std::vector<std::string>>{{"alpha", "1"}, {"beta", "2"}}));
+  ASSERT_TRUE(console_->Select(Under("Folder A")));
+  EXPECT_EQ(console_->ResultRows().size(), 2u);
 }
 
 TEST_F(ConsoleScenario, EveryConsoleNotificationReachesTheSnapin) {

@@ -17,7 +17,8 @@ TEST_F(ConsoleScenario, AResAddressShowsTheModulesHtmlAndItsLinksOpenInANewTab) 
   ASSERT_TRUE(console_->ResultIsWeb());
   EXPECT_NE(console_->ResultHtml().find("<h1>Sample page</h1>"), std::string::npos);
   ASSERT_TRUE(console_->FollowLinkText("Documentation"));
-  EXPECT_EQ(console_->console().opened_links(), std::vector<std::string>{"https://example.org/sample-docs"});
+  EXPECT_EQ(ui_.OpenedAddresses(), std::vector<std::string>{"https://example.org/sample-docs"}) << "the display was asked";
+  EXPECT_EQ(console_->console().opened_links(), ui_.OpenedAddresses());
   EXPECT_TRUE(HasEvent("Notify SHOW Web Page"));
 }
 
@@ -41,7 +42,11 @@ TEST_F(ConsoleScenario, TheTaskpadShowsTheNodesTasksAndRunsThem) {
   EXPECT_TRUE(HasEvent("TaskNotify 100"));
   EXPECT_EQ(console_->Status(), "Adds an item to Folder A");
   ASSERT_TRUE(console_->FollowLinkText("Vendor"));
-  EXPECT_EQ(console_->console().opened_links(), std::vector<std::string>{"https://example.org/vendor"});
+  EXPECT_EQ(ui_.OpenedAddresses(), std::vector<std::string>{"https://example.org/vendor"});
+  EXPECT_EQ(console_->Status(), "Opened https://example.org/vendor in a new browser tab.");
+  // A link task that names the console's own task link is not followed round in circles.
+  ASSERT_TRUE(console_->FollowLinkText("Itself"));
+  EXPECT_EQ(console_->Status(), "The task \"Itself\" links to no page.");
 
   ui_.AnswerMessageBox("could not carry out the task \"Failing task\"", ui::kIdOk);
   ASSERT_TRUE(console_->FollowLinkText("Failing task"));

@@ -93,6 +93,7 @@ HRESULT SampleComponent::Notify(IDataObject* object, NotifyType event, LParam ar
   Node& node = *ref.node;
   const std::string what = ref.item ? Narrow(ref.item->name) : Narrow(node.name);
   Log("Notify " + EventName(event) + " " + what);
+  if (const HRESULT failure = snapin_->TakeFailure(EventName(event)); FAILED(failure)) return failure;
   switch (event) {
     case MMCN_ADD_IMAGES: {
       auto* images = reinterpret_cast<IImageList*>(arg);
@@ -304,7 +305,7 @@ HRESULT SampleComponent::EnumTasks(IDataObject* object, const char16_t* group, I
   NodeRef ref;
   if (!ReadNodeRef(object, &ref)) return E_UNEXPECTED;
   const std::string prefix = "res://" + ModulePath() + "/";
-  std::vector<MmcTask> list(3);
+  std::vector<MmcTask> list(4);
   list[0].sDisplayObject.eDisplayType = MMC_TASK_DISPLAY_TYPE_BITMAP;
   list[0].sDisplayObject.szMouseOverBitmap = Copy(prefix + "TASKIMAGE");
   list[0].sDisplayObject.szMouseOffBitmap = Copy(prefix + "TASKIMAGE");
@@ -322,6 +323,11 @@ HRESULT SampleComponent::EnumTasks(IDataObject* object, const char16_t* group, I
   list[2].szHelpString = Copy("A task that fails");
   list[2].eActionType = MMC_ACTION_ID;
   list[2].nCommandID = ID_FAIL;
+  // A link task whose address is the console's own link of this very task.
+  list[3].szText = Copy("Itself");
+  list[3].szHelpString = Copy("Links to its own task");
+  list[3].eActionType = MMC_ACTION_LINK;
+  list[3].szActionURL = Copy("mconsole-task:3");
   return CreateTaskEnumerator(std::move(list), tasks);
 }
 

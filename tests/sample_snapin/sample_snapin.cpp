@@ -180,9 +180,18 @@ HRESULT SampleSnapin::Destroy() {
   return S_OK;
 }
 
+HRESULT SampleSnapin::TakeFailure(const std::string& call) {
+  auto it = failures_.find(call);
+  if (it == failures_.end()) return S_OK;
+  const HRESULT status = it->second;
+  failures_.erase(it);
+  return status;
+}
+
 HRESULT SampleSnapin::QueryDataObject(MmcCookie cookie, DataObjectType type, IDataObject** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
+  if (const HRESULT failure = TakeFailure("QueryDataObject"); FAILED(failure)) return failure;
   Node* node = NodeOf(cookie);
   if (!node) return E_UNEXPECTED;
   return com::CreateComObject<SampleDataObject>(IDataObject::kIid, reinterpret_cast<void**>(object),

@@ -1,5 +1,6 @@
 #pragma once
 // The sample snap-in object (one per console document) and its component (one per view).
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,9 +51,12 @@ class SampleSnapin
   // ISampleEvents
   const std::vector<std::string>& Events() override { return events_; }
   void ClearEvents() override { events_.clear(); }
+  void FailNext(const std::string& call, HRESULT status) override { failures_[call] = status; }
 
   // Shared with the component.
   void Log(const std::string& event) { events_.push_back(event); }
+  // The failure a test asked for this call, once; S_OK otherwise.
+  HRESULT TakeFailure(const std::string& call);
   Node& root() { return root_; }
   // Node of a cookie (0: the root); nullptr for one this snap-in does not have.
   Node* NodeOf(plat::mmc::MmcCookie cookie);
@@ -82,6 +86,7 @@ class SampleSnapin
   bool dirty_ = false;
   int new_folders_ = 0;
   std::vector<std::string> events_;
+  std::map<std::string, HRESULT> failures_;
 };
 
 class SampleComponent
