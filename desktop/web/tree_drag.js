@@ -61,6 +61,11 @@ function finish(drop) {
 
 document.addEventListener('pointermove', (e) => {
   if (!drag) return;
+  // Released outside the page: no pointerup came.
+  if (!(e.buttons & 1)) {
+    finish(false);
+    return;
+  }
   if (!drag.ghost) {
     if (Math.hypot(e.clientX - drag.x, e.clientY - drag.y) < THRESHOLD) return;
     drag.ghost = document.createElement('div');
