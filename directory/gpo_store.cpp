@@ -11,6 +11,7 @@
 #include "platform/base/text.h"
 #include "platform/com/activation.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/path.h"
 #include "platform/files/profile.h"
 #include "platform/grouppolicy/gpo_version.h"
 #include "platform/grouppolicy/group_policy_object.h"
@@ -24,7 +25,6 @@ constexpr const char* kGptVersionKey = "Version";
 // GPT.INI keeps the version in at most 20 characters.
 constexpr std::size_t kGptVersionLength = 20;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The distinguished name of a full ADs path, or "" when it does not parse.
 std::string DnOfPath(std::string_view path) {
@@ -178,6 +178,6 @@ std::string GPOFolderThroughController(std::string_view gpo_path, std::string_vi
       FAILED(AdsGetString(gpo, kFolderAttribute, &folder)))
     return "";
   // Only a network path ("\\domain\sysvol\...") can be reached through another host name.
-  if (folder.size() < 3 || !IsSeparator(folder[0]) || !IsSeparator(folder[1])) return "";
+  if (!plat::files::IsSharePath(folder)) return "";
   return "\\\\" + std::string(controller) + "." + folder.substr(2);
 }

@@ -58,6 +58,9 @@ com::ComPtr<gp::IGroupPolicyObject> NewGroupPolicyObject() {
 HRESULT BindGpoFolder(std::string_view gpo_path, AdsObject* gpo, std::string* folder) {
   HRESULT hr = AdsBind(gpo_path, gpo);
   if (SUCCEEDED(hr)) hr = AdsGetString(*gpo, "gPCFileSysPath", folder);
+  // The folders are deleted and rewritten: a value that is not a share path is refused, so
+  // the directory never points this at the machine's own files.
+  if (SUCCEEDED(hr) && !files::IsSharePath(*folder)) hr = E_ADS_PROPERTY_INVALID;
   return hr;
 }
 

@@ -6,19 +6,13 @@
 #include "directory/folder_tree.h"
 #include "platform/com/error_info.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/path.h"
 #include "snapin/framework/module_resources.h"
 
 namespace {
 
 // The classic loader's buffer for an error message.
 constexpr int kMessageLength = 1024;
-
-// A GPO's folder is a SYSVOL path ("\\domain\sysvol\..."); the directory that names it never
-// reaches this machine's own files.
-bool IsNetworkPath(std::string_view path) {
-  auto separator = [](char c) { return c == '\\' || c == '/'; };
-  return path.size() > 2 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
-}
 
 }  // namespace
 
@@ -29,7 +23,7 @@ HRESULT CNBPolicyManager::ReplaceGPOFolders(std::u16string_view source_folder, s
   AdsObject gpo;
   if (FAILED(AdsBind(path, &gpo))) return ReportError(path + "\nCan't find Group Policy Object");
   std::string target;
-  if (FAILED(AdsGetString(gpo, "gPCFileSysPath", &target)) || !IsNetworkPath(target))
+  if (FAILED(AdsGetString(gpo, "gPCFileSysPath", &target)) || !plat::files::IsSharePath(target))
     return ReportError(path + "\nInvalid Group Policy Object");
 
   // The GPO's own folder as the source: its folders already are the source's, and deleting

@@ -3,6 +3,8 @@
 #include "nodes/scenarios/policy_scenario.h"
 #include "platform/files/file_ops.h"
 
+#include <fstream>
+
 namespace vevuzad::testing {
 namespace {
 
@@ -83,6 +85,21 @@ TEST_F(PolicyPasteScenario, AFolderThatCannotBeReplacedIsToldAndTheOtherIsReplac
   const auto boxes = MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("Access is denied"), std::string::npos) << boxes[0];
+}
+
+TEST_F(PolicyPasteScenario, ATargetWhoseFolderIsNotOnAShareIsLeftAlone) {
+  // A directory value naming this machine's own folder must not get it deleted.
+  nimba::test::TempDir local;
+  std::filesystem::create_directories(local.path() / "Machine");
+  std::ofstream(local.path() / "Machine" / "keep.txt") << "kept";
+  AdsObject object;
+  ASSERT_EQ(AdsBind(target_.path, &object), S_OK);
+  ASSERT_EQ(AdsPutString(object, "gPCFileSysPath", local.path().string()), S_OK);
+  ui_.AnswerMessageBox("could not paste \"Source\"", ui::kIdOk);
+  console_->Drag(kSource, kTarget);
+  EXPECT_TRUE(std::filesystem::exists(local.path() / "Machine" / "keep.txt"));
+  EXPECT_FALSE(std::filesystem::exists(local.path() / "User"));
+  EXPECT_EQ(MessageBoxes().size(), 1u);
 }
 
 }  // namespace

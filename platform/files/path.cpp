@@ -105,6 +105,11 @@ bool LinkStaysInside(const std::filesystem::path& link, const std::filesystem::p
   return real && IsWithin(real.get(), root);
 }
 
+bool IsSharePath(std::string_view path) {
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  return path.size() > 2 && separator(path[0]) && separator(path[1]) && !separator(path[2]);
+}
+
 void SplitLastComponent(std::string_view platform_path, std::string_view* folder,
                         std::string_view* name) {
   std::size_t end = platform_path.size();

@@ -33,6 +33,10 @@ std::uint32_t ResolvePath(std::string_view platform_path, LocalPath* out);
 // Whether the symbolic link at `link` resolves to a place inside `root` (a canonical folder).
 bool LinkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root);
 
+// Whether the path names something on a share ("\\host\...", either separator): where a
+// path read from the directory (a GPO's folder) must lead, never to this machine's own files.
+bool IsSharePath(std::string_view platform_path);
+
 // Splits off the last component: "\\h\s\dir\*.ini" -> ("\\h\s\dir", "*.ini").
 void SplitLastComponent(std::string_view platform_path, std::string_view* folder,
                         std::string_view* name);

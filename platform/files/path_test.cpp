@@ -131,6 +131,13 @@ TEST_F(PathTest, LocalPathsTakeEitherSeparator) {
   EXPECT_EQ(p.path, home_.path() / "Dir" / "File.txt");
 }
 
+TEST(IsSharePath, OnlyHostAndShareForms) {
+  for (const char* yes : {"\\\\corp.example\\sysvol", "//host/share/x", "\\\\h"})
+    EXPECT_TRUE(IsSharePath(yes)) << yes;
+  for (const char* no : {"", "\\\\", "\\\\\\x", "/tmp/x", "\\x", "relative\\x", "C:\\x"})
+    EXPECT_FALSE(IsSharePath(no)) << no;
+}
+
 TEST(SplitLastComponent, KeepsRootsAndPrefixes) {
   struct Case {
     std::string path, folder, name;

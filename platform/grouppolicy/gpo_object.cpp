@@ -7,6 +7,7 @@
 #include "platform/ads/property_entry.h"
 #include "platform/base/text.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/path.h"
 #include "platform/grouppolicy/extension_names.h"
 #include "platform/grouppolicy/gpo_folder.h"
 #include "platform/grouppolicy/gpo_pages.h"
@@ -58,12 +59,6 @@ std::optional<ads::Time> TimeOf(ads::DirectoryObject& object, std::u16string_vie
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Only a folder of a share is a GPO's folder; a local path from the directory could send file
-// operations anywhere on this machine.
-bool IsNetworkPath(std::string_view path) {
-  return path.size() > 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
-}
 
 std::string_view LastComponent(std::string_view path) {
   while (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
@@ -242,7 +237,9 @@ HRESULT GroupPolicyObject::OpenDSGPO(std::u16string_view path, std::uint32_t fla
     return Fail(E_INVALIDARG, Utf16ToUtf8(path) + " is not a GPO (its class is " +
                                   Utf16ToUtf8(object->Class()) + ")");
   const std::string folder = Utf16ToUtf8(TextOf(*object, u"gPCFileSysPath"));
-  if (!IsNetworkPath(folder))
+  // Only a folder of a share is a GPO's folder; a local path from the directory could send file
+  // operations anywhere on this machine.
+  if (!files::IsSharePath(folder))
     return Fail(E_ADS_PROPERTY_INVALID, Utf16ToUtf8(path) + " names no SYSVOL folder (gPCFileSysPath \"" +
                                             folder + "\")");
   std::uint32_t gpo_options = 0;
