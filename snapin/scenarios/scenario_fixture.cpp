@@ -10,11 +10,15 @@ using namespace plat;
 
 void VEVuzadScenario::SetUp() {
   std::string error;
-  ASSERT_EQ(ads::store::CreateEmbeddedDomain("corp.example", "CORP", "DC1", &error), S_OK) << error;
+  ASSERT_EQ(CreateDomain(&error), S_OK) << error;
   ASSERT_EQ(ConsoleDriver::Register(NIMBA_VEVUZAD_MODULE), S_OK);
   // The snap-in creates the Group Policy object by class id.
   ASSERT_EQ(gp::RegisterGroupPolicyClass(), S_OK);
   console_ = std::make_unique<ConsoleDriver>(ui_);
+}
+
+HRESULT VEVuzadScenario::CreateDomain(std::string* error) {
+  return ads::store::CreateEmbeddedDomain("corp.example", "CORP", "DC1", error);
 }
 
 void VEVuzadScenario::TearDown() {

@@ -28,6 +28,10 @@ class VEVuzadScenario : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Makes the domain the scenario starts from in the fresh state folder: by default a bare
+  // corp.example; a scenario may start from a richer one of the same name.
+  virtual HRESULT CreateDomain(std::string* error);
+
   // Adds the snap-in, finishing its Choose Domain page as it opens (the logged-on domain).
   void AddVEVuzad();
   // Adds it and expands the root.
