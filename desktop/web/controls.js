@@ -412,6 +412,8 @@ function renderTreeView(w, ctx) {
   const view = el('div', 'treeview');
   view.tabIndex = 0;
   const lists = w.imageLists || {};
+  // A tree's item images are its normal list; a client that set only the small one means that.
+  const images = lists.normal || lists.small;
   const selection = num(w.selection);
   const build = (items, depth) => {
     const ul = el('ul');
@@ -431,9 +433,9 @@ function renderTreeView(w, ctx) {
         });
       }
       node.append(expander);
-      if (lists.normal) {
+      if (images) {
         const image = item.item === selection ? num(item.selectedImage, num(item.image)) : num(item.image);
-        node.append(listImage(lists.normal, image));
+        node.append(listImage(images, image));
       }
       const label = el('span', 'label');
       label.textContent = str(item.text);

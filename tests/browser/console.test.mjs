@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startDesktop, stopDesktop, launchBrowser } from './support.mjs';
+import { startDesktop, stopDesktop, launchBrowser, consoleWindow, stepsAfterEachOther } from './support.mjs';
 
 const { WEBDESK, MCONSOLE, SAMPLE_SNAPIN } = process.env;
 const OUT_DIR = process.env.OUT_DIR || tmpdir();
@@ -24,76 +24,11 @@ let context;
 let page;
 
 const shot = (name) => page.screenshot({ path: join(OUT_DIR, `console-${name}.png`) });
-const mainWindow = () => page.locator('.window.kind-frame');
-const tree = () => mainWindow().locator('.treeview');
-const node = (text) => tree().locator('.label').getByText(text, { exact: true });
-const resultRows = () => mainWindow().locator('.listview .row');
-const statusBar = (text) => mainWindow().locator('.kind-static').getByText(text, { exact: true });
 const sheet = () => page.locator('.window.kind-propertysheet');
-
-// The middle of a node's label. The tree is drawn anew on each change, so a label measured
-// just as it is replaced is measured again.
-async function centreOf(text) {
-  for (let i = 0; i < 50; i++) {
-    const box = await node(text).boundingBox();
-    if (box) return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-    await page.waitForTimeout(20);
-  }
-  throw new Error(`the node ${text} is not on the screen`);
-}
-
-// Drags one node onto another with the mouse: pressed, moved in steps, released.
-async function dragNode(from, to, { beforeRelease } = {}) {
-  const a = await centreOf(from);
-  const b = await centreOf(to);
-  await page.mouse.move(a.x, a.y);
-  await page.mouse.down();
-  await page.mouse.move(b.x, b.y, { steps: 10 });
-  if (beforeRelease) await beforeRelease();
-  await page.mouse.up();
-}
-
-async function rowTexts() {
-  return resultRows().evaluateAll((rows) => rows.map((r) => r.querySelector('.cell .text').textContent));
-}
-
-// Until the result list shows exactly these first-column texts.
-async function expectRows(texts) {
-  await page.waitForFunction((want) => {
-    const win = document.querySelector('.window.kind-frame');
-    const got = [...win.querySelectorAll('.listview .row')].map((r) => r.querySelector('.cell .text').textContent);
-    return JSON.stringify(got) === JSON.stringify(want);
-  }, texts, { timeout: 5000 }).catch(async () => {
-    assert.deepEqual(await rowTexts(), texts);
-  });
-}
-
-const menuItem = (text) => page.locator('.menu').getByText(text, { exact: true });
-
-async function chooseFromMenuBar(top, item) {
-  await mainWindow().locator('.menubar .top', { hasText: top }).click();
-  await menuItem(item).click();
-}
-
-async function chooseFromContextMenu(nodeText, item) {
-  await node(nodeText).click({ button: 'right' });
-  await menuItem(item).click();
-}
-
-// The steps build on each other: after a failure the rest are skipped.
-let failed = false;
-function step(name, fn) {
-  test(name, async (t) => {
-    if (failed) return t.skip('an earlier step failed');
-    try {
-      await fn();
-    } catch (e) {
-      failed = true;
-      await shot(`failed-${name.split(' ').slice(0, 4).join('-')}`).catch(() => {});
-      throw e;
-    }
-  });
-}
+// The page is opened in before(); the helpers look it up as they run.
+const { mainWindow, tree, node, statusBar, menuItem, dragNode, expectRows, chooseFromMenuBar,
+        chooseFromContextMenu } = consoleWindow(() => page);
+const step = stepsAfterEachOther(shot);
 
 before(async () => {
   assert.ok(WEBDESK && MCONSOLE && SAMPLE_SNAPIN, 'WEBDESK, MCONSOLE and SAMPLE_SNAPIN name the programs');
