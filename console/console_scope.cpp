@@ -2,6 +2,8 @@
 // items, and expanding them. A snap-in may only touch its own items.
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "console/console_api.h"
 #include "console/result_pane.h"
 #include "platform/base/text.h"
@@ -85,9 +87,12 @@ HRESULT Console::InsertScopeItem(SnapinSite& site, ScopeDataItem* item) {
   scope_[handle] = entry;
   item->ID = handle;
   if (entry.text_callback) RefreshScopeText(handle);
-  // A new child of the item in the result pane shows there too.
-  if (static_cast<HScopeItem>(parent) == selected_ && main_.list() && main_.list()->visible())
-    result_->AddScopeRow(handle, entry.cookie, tree->ItemText(inserted), entry.image);
+  // A new child of the item in the result pane shows there too, in its place in the tree.
+  if (static_cast<HScopeItem>(parent) == selected_ && main_.list() && main_.list()->visible()) {
+    const std::vector<ui::TreeItem>& siblings = tree->Children(parent);
+    const auto position = std::find(siblings.begin(), siblings.end(), inserted) - siblings.begin();
+    result_->AddScopeRow(handle, entry.cookie, tree->ItemText(inserted), entry.image, static_cast<int>(position));
+  }
   return S_OK;
 }
 

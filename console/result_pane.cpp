@@ -87,7 +87,8 @@ HRESULT ResultPane::InsertItem(ResultDataItem* item) {
   return S_OK;
 }
 
-void ResultPane::AddScopeRow(HScopeItem scope, MmcCookie cookie, const std::string& text, int image) {
+void ResultPane::AddScopeRow(HScopeItem scope, MmcCookie cookie, const std::string& text, int image,
+                             int position) {
   ui::ListViewControl* view = ListOf(link_);
   if (!view) return;
   ResultRow row;
@@ -99,7 +100,7 @@ void ResultPane::AddScopeRow(HScopeItem scope, MmcCookie cookie, const std::stri
   row.image = image;
   // Scope rows come before the snap-in's own rows.
   int at = 0;
-  while (at < static_cast<int>(rows_.size()) && rows_[at].scope_item) ++at;
+  while (at < static_cast<int>(rows_.size()) && rows_[at].scope_item && at != position) ++at;
   const int index = view->InsertItem(at, "", 0, row.id);
   if (index < 0) return;
   rows_.insert(rows_.begin() + index, row);

@@ -53,9 +53,10 @@ class ResultPane : public plat::com::ComObject<plat::mmc::IResultData, plat::mmc
   void Clear();  // rows, columns, images and the description bar
   const std::vector<ResultRow>& rows() const { return rows_; }
   const ResultRow* RowAt(int index) const;
-  // Adds a row for a child scope item (its text given by the console).
+  // Adds a row for a child scope item (its text given by the console), at 'position' among the
+  // scope rows (its place among its siblings in the tree), or after them.
   void AddScopeRow(plat::mmc::HScopeItem scope, plat::mmc::MmcCookie cookie,
-                   const std::string& text, int image);
+                   const std::string& text, int image, int position = -1);
   // Removes the rows of scope items for which 'gone' is true.
   void RemoveScopeRows(const std::function<bool(plat::mmc::HScopeItem)>& gone);
   ImageListObject* images() const { return images_.Get(); }

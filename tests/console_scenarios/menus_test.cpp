@@ -28,6 +28,10 @@ TEST_F(ConsoleScenario, CommandsReachTheSnapinWithTheirItemAndShowTheirStatusTex
   ASSERT_TRUE(console_->ActionCommand("Folder"));
   EXPECT_EQ(console_->TreePaths()[2], Under("Folder A/New Folder 2")) << "inserted as the first child";
   EXPECT_EQ(console_->TreePaths()[3], Under("Folder A/New Folder 1"));
+  // The selected folder's list shows them as the tree does, before its own items.
+  std::vector<std::string> names;
+  for (const auto& row : console_->ResultRows()) names.push_back(row.at(0));
+  EXPECT_EQ(names, (std::vector<std::string>{"New Folder 2", "New Folder 1", "alpha", "beta", "item 3"}));
 }
 
 TEST_F(ConsoleScenario, AFailingCommandIsToldToTheUser) {
