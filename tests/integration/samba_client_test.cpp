@@ -11,7 +11,6 @@
 
 #include "platform/ads/ldap/ldap_status.h"
 #include "platform/ads/testing/client_conformance.h"
-#include "platform/security/sddl.h"
 #include "tests/integration/samba_dc.h"
 #include "tools/nimba-dir/dir_commands.h"
 #include "tools/nimba-dir/ldif.h"
@@ -105,14 +104,6 @@ Listing FromClient(const std::string& base, plat::ads::Scope scope, const std::u
   return listing;
 }
 
-std::vector<std::string> SeededGpos() {
-  std::ifstream in(SambaDcFolder() / "seeded-gpos");
-  std::vector<std::string> guids;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) guids.push_back(line);
-  return guids;
-}
-
 std::string PoliciesDn() { return std::string("CN=Policies,CN=System,") + kDomainDn; }
 
 class SeededDomain : public ::testing::Test {
@@ -192,32 +183,10 @@ plat::sec::SecurityDescriptor ClientDescriptor(DirectoryObject& object) {
   Value value;
   EXPECT_EQ(object.Get(u"nTSecurityDescriptor", &value), S_OK);
   plat::sec::SecurityDescriptor sd;
-  if (value.SecurityDescriptor())
+  if (value.SecurityDescriptor()) {
     EXPECT_EQ(plat::sec::SecurityDescriptor::FromBinary(value.SecurityDescriptor()->bytes, &sd),
               S_OK);
-  return sd;
-}
-
-// The descriptor ldbsearch prints (SDDL), owner, group and DACL only.
-plat::sec::SecurityDescriptor SambaDescriptor(const std::string& dn) {
-  std::vector<dir::LdifRecord> domain;
-  std::string error;
-  plat::sec::DomainIdentity identity;
-  const std::string sid_text = Ldbsearch(kDomainDn, "base", "(objectClass=*)", {"objectSid"});
-  const std::size_t at = sid_text.find("objectSid: ");
-  EXPECT_NE(at, std::string::npos);
-  identity.sid = *plat::sec::Sid::Parse(sid_text.substr(at + 11, sid_text.find('\n', at) - at - 11));
-  identity.flat_name = kFlat;
-  identity.dns_name = kDomain;
-  std::vector<dir::LdifRecord> records;
-  EXPECT_TRUE(dir::ParseLdif(Ldbsearch(dn, "base", "(objectClass=*)", {"nTSecurityDescriptor"}),
-                             &records, &error))
-      << error;
-  plat::sec::SecurityDescriptor sd;
-  if (records.size() != 1 || !records[0].entry.First("nTSecurityDescriptor")) return sd;
-  std::string sddl = *records[0].entry.First("nTSecurityDescriptor");
-  sddl = sddl.substr(0, sddl.find("S:"));  // the SACL is not ours to compare
-  EXPECT_EQ(plat::sec::ParseSddl(sddl, &sd, &identity), S_OK) << sddl;
+  }
   return sd;
 }
 

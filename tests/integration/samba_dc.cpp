@@ -5,14 +5,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
+#include "platform/ads/core/dn.h"
 #include "platform/ads/core/directory_config.h"
+#include "platform/files/config.h"
+#include "platform/security/sddl.h"
+#include "tools/nimba-dir/ldif.h"
 
 namespace nimba::integration {
 
 std::filesystem::path SambaDcFolder() {
   const char* dir = std::getenv("NIMBA_SAMBA_DC");
   return dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+std::filesystem::path SambaSysvol() { return SambaDcFolder() / "state" / "sysvol"; }
+
+std::vector<std::string> SeededGpos() {
+  std::ifstream in(SambaDcFolder() / "seeded-gpos");
+  std::vector<std::string> guids;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) guids.push_back(line);
+  return guids;
 }
 
 std::string PasswordFile() { return (SambaDcFolder() / "admin.pw").string(); }
@@ -41,6 +56,9 @@ void ConfigureController(Access access, const std::string& password_file) {
     if (access == Access::kSimplePlain) controller.tls = "none";
   }
   plat::ads::SaveController(controller);
+  const std::string sysvol = SambaSysvol().string();
+  for (const std::string& host : {std::string(kDomain), std::string("dc1.") + kDomain})
+    plat::files::SetPlatformConfigValue("Shares", "\\\\" + host + "\\sysvol", sysvol);
 }
 
 std::string RunTool(const std::vector<std::string>& argv, int* status) {
@@ -80,6 +98,30 @@ std::string Ldbsearch(const std::string& base, const std::string& scope, const s
                                    filter};
   argv.insert(argv.end(), attributes.begin(), attributes.end());
   return RunTool(argv);
+}
+
+std::vector<std::string> SambaValues(const std::string& dn, const std::string& attribute) {
+  std::vector<dir::LdifRecord> records;
+  std::string error;
+  if (!dir::ParseLdif(Ldbsearch(dn, "base", "(objectClass=*)", {attribute}), &records, &error) ||
+      records.size() != 1)
+    return {};
+  const plat::ads::Attribute* found = records[0].entry.Find(attribute);
+  return found ? found->values : std::vector<std::string>{};
+}
+
+plat::sec::SecurityDescriptor SambaDescriptor(const std::string& dn) {
+  plat::sec::DomainIdentity identity;
+  const std::vector<std::string> sid = SambaValues(kDomainDn, "objectSid");
+  if (sid.size() == 1) identity.sid = plat::sec::Sid::Parse(sid[0]).value_or(plat::sec::Sid());
+  identity.flat_name = kFlat;
+  identity.dns_name = kDomain;
+  plat::sec::SecurityDescriptor sd;
+  const std::vector<std::string> text = SambaValues(dn, "nTSecurityDescriptor");
+  if (text.size() != 1) return sd;
+  const std::string sddl = text[0].substr(0, text[0].find("S:"));  // the SACL is not ours
+  if (FAILED(plat::sec::ParseSddl(sddl, &sd, &identity))) return plat::sec::SecurityDescriptor();
+  return sd;
 }
 
 }  // namespace nimba::integration

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/security/security_descriptor.h"
 #include "tests/support/temp_dir.h"
 
 namespace nimba::integration {
@@ -17,6 +18,10 @@ inline constexpr const char* kAdministratorDn = "CN=Administrator,CN=Users,DC=co
 
 // The controller's folder; empty when NIMBA_SAMBA_DC is not set.
 std::filesystem::path SambaDcFolder();
+// Its SYSVOL share's folder (holding corp.example/Policies).
+std::filesystem::path SambaSysvol();
+// The GUIDs of the GPOs the seed made: "Sales Desktop", then "Engineering Tools".
+std::vector<std::string> SeededGpos();
 std::string PasswordFile();  // owner-only, the administrator's password
 std::string CaFile();
 
@@ -29,7 +34,9 @@ enum class Access {
 };
 
 // Writes platform.conf of the current NIMBA_HOME: domain corp.example whose controller DC1 is
-// the Samba controller reached as `access` says; `password_file` overrides the password file.
+// the Samba controller reached as `access` says, its SYSVOL share \\corp.example\sysvol (also
+// through dc1.corp.example) mapped to the controller's; `password_file` overrides the password
+// file.
 void ConfigureController(Access access, const std::string& password_file = "");
 
 // Runs a command (argv, no shell) and returns what it printed on standard output; `status`
@@ -39,6 +46,11 @@ std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr)
 // ldbsearch on the controller's own database: the LDIF it prints.
 std::string Ldbsearch(const std::string& base, const std::string& scope, const std::string& filter,
                       const std::vector<std::string>& attributes);
+// The values of one attribute of the object `dn` as ldbsearch gives them (none when the object
+// or the attribute is missing).
+std::vector<std::string> SambaValues(const std::string& dn, const std::string& attribute);
+// The object's descriptor as ldbsearch prints it: owner, group and DACL (the SACL left out).
+plat::sec::SecurityDescriptor SambaDescriptor(const std::string& dn);
 
 // A test folder with NIMBA_HOME pointed at it and the controller configured.
 class SambaHome {
