@@ -178,8 +178,26 @@ export function consoleWindow(pageOf) {
     });
   }
 
+  // Until the tree shows exactly these lines.
+  async function expectTree(lines) {
+    await until(async () => JSON.stringify(await treeLines()) === JSON.stringify(lines)).catch(async () => {
+      assert.deepEqual(await treeLines(), lines);
+    });
+  }
+
   return { mainWindow, tree, node, resultRows, statusBar, menuItem, centreOf, dragNode, rowTexts,
-           expectRows, chooseFromMenuBar, chooseFromContextMenu, expand, expandAll, childrenOf, treeLines };
+           expectRows, chooseFromMenuBar, chooseFromContextMenu, expand, expandAll, childrenOf, treeLines,
+           expectTree };
+}
+
+// Until 'condition()' holds; fails with 'what' after 'timeout' milliseconds. For what the page
+// shows only once the client has answered the user's input.
+export async function until(condition, what = 'the condition', timeout = 5000) {
+  const end = Date.now() + timeout;
+  while (!(await condition())) {
+    if (Date.now() > end) throw new Error(`${what} did not come about within ${timeout} ms`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
 }
 
 // A text as an XPath literal (concat() when it holds both kinds of quotes).

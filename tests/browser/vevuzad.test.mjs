@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startDesktop, stopDesktop, launchBrowser, consoleWindow, stepsAfterEachOther, showEntry,
+import { startDesktop, stopDesktop, launchBrowser, consoleWindow, stepsAfterEachOther, until, showEntry,
          searchEntries } from './support.mjs';
 
 const { WEBDESK, MCONSOLE, VEVUZAD, GROUPPOLICY, REGMODULE, NIMBA_DEMO, NIMBA_DIR } = process.env;
@@ -40,32 +40,13 @@ let newGpo = '';  // the GUID of the GPO the test creates
 const shot = (name) => page.screenshot({ path: join(OUT_DIR, `vevuzad-${name}.png`) });
 const step = stepsAfterEachOther(shot);
 const { mainWindow, tree, node, statusBar, menuItem, dragNode, expectRows, chooseFromMenuBar,
-        chooseFromContextMenu, expand, expandAll, treeLines, childrenOf } = consoleWindow(() => page);
+        chooseFromContextMenu, expand, expandAll, expectTree, childrenOf } = consoleWindow(() => page);
 const sheet = () => page.locator('.window.kind-propertysheet');
 const dialog = (text) => page.locator('.window').filter({ hasText: text });
 const control = (win, id) => win.locator(`.ctl[data-id="${id}"]`);
 const button = (win, name) => win.getByRole('button', { name, exact: true });
 const checked = (win, id) => control(win, id).locator('input').isChecked();
-
-// Until the tree shows exactly these lines (two blanks per level).
-async function expectTree(lines) {
-  await page.waitForFunction((want) => {
-    const lines = [];
-    const walk = (ul, depth) => {
-      for (const li of ul.children) {
-        const label = li.querySelector(':scope > .node > .label');
-        if (label) lines.push('  '.repeat(depth) + label.textContent);
-        const sub = li.querySelector(':scope > ul');
-        if (sub) walk(sub, depth + 1);
-      }
-    };
-    const top = document.querySelector('.window.kind-frame .treeview > ul');
-    if (top) walk(top, 0);
-    return JSON.stringify(lines) === JSON.stringify(want);
-  }, lines, { timeout: 5000 }).catch(async () => {
-    assert.deepEqual(await treeLines(), lines);
-  });
-}
+const click = (win, id) => control(win, id).locator('input').click();
 
 // --- What the directory and SYSVOL hold ---
 
@@ -183,6 +164,8 @@ const ENGINEERING = [ROOT, DOMAIN, 'Headquarters', 'Engineering'];
 
 step('New > Group Policy on an OU creates a GPO and links it first', async () => {
   const linksBefore = gPLink(ENGINEERING_DN);
+  await node(ENGINEERING).click();
+  await expectRows(['Engineering Workstations']);
   await chooseFromContextMenu(ENGINEERING, 'New', 'Group Policy');
   const ask = dialog('Enter Policy Name:');
   await ask.locator('input.edit').click();
@@ -192,6 +175,7 @@ step('New > Group Policy on an OU creates a GPO and links it first', async () =>
   await ask.waitFor({ state: 'detached', timeout: 5000 });
   await node([...ENGINEERING, NEW_GPO]).waitFor({ timeout: 5000 });
   assert.deepEqual(await childrenOf(ENGINEERING), [NEW_GPO, 'Engineering Workstations']);
+  await expectRows([NEW_GPO, 'Engineering Workstations']);
 
   const made = searchEntries(NIMBA_DIR, home, POLICIES, `(displayName=${NEW_GPO})`, 'cn');
   assert.equal(made.length, 1, 'one GPO of that name');
@@ -217,6 +201,7 @@ step('Link Group Policy links an existing GPO last', async () => {
   await pick.waitFor({ state: 'detached', timeout: 5000 });
   await node([...ENGINEERING, 'Kiosk Lockdown (Pilot)']).waitFor({ timeout: 5000 });
   assert.deepEqual(await childrenOf(ENGINEERING), [NEW_GPO, 'Engineering Workstations', 'Kiosk Lockdown (Pilot)']);
+  await expectRows([NEW_GPO, 'Engineering Workstations', 'Kiosk Lockdown (Pilot)']);
 
   assert.equal(gPLink(ENGINEERING_DN),
                link(GPO.engineering, 1) + link(newGpo, 0) + link(GPO.kiosk, 0));
@@ -233,24 +218,24 @@ step("the OU's Group Policy page orders links, sets their options and blocks inh
 
   // A row's options show once it is selected: Engineering Workstations is disabled.
   await rows.nth(2).click();
-  await page.waitForFunction(() => document.querySelector('.window.kind-propertysheet .ctl[data-id="273"] input')?.checked);
+  await until(() => checked(page1, 273), 'Disabled shown checked');
   assert.equal(await checked(page1, 272), false);
 
   // Up twice: it leads the list.
   await button(page1, 'Up').click();
   await button(page1, 'Up').click();
-  await page.waitForFunction(() => document.querySelector('.window.kind-propertysheet .listview .row .text')?.textContent === 'Engineering Workstations');
+  await until(async () => (await rowNames())[0] === 'Engineering Workstations', 'the row moved up twice');
   assert.deepEqual(await rowNames(), ['Engineering Workstations', 'Kiosk Lockdown (Pilot)', NEW_GPO]);
 
   // No Override on Kiosk Lockdown, Disabled on the new GPO, and Block Policy Inheritance.
   await rows.nth(1).click();
-  await control(page1, 272).locator('input').click();
-  await page.waitForFunction(() => document.querySelector('.window.kind-propertysheet .ctl[data-id="272"] input')?.checked);
+  await click(page1, 272);
+  await until(() => checked(page1, 272), 'No Override checked');
   await rows.nth(2).click();
-  await page.waitForFunction(() => !document.querySelector('.window.kind-propertysheet .ctl[data-id="272"] input')?.checked);
-  await control(page1, 273).locator('input').click();
-  await control(page1, 276).locator('input').click();
-  await page.waitForFunction(() => document.querySelector('.window.kind-propertysheet .ctl[data-id="276"] input')?.checked);
+  await until(async () => !(await checked(page1, 272)), "the next row's options shown");
+  await click(page1, 273);
+  await click(page1, 276);
+  await until(() => checked(page1, 276), 'Block Policy Inheritance checked');
   await shot('group-policy-page');
   await button(sheet(), 'OK').click();
   await sheet().waitFor({ state: 'detached', timeout: 5000 });
@@ -278,6 +263,8 @@ step('Delete... with the first choice removes only the link', async () => {
   await button(ask, 'OK').click();
   await ask.waitFor({ state: 'detached', timeout: 5000 });
   await node([...ENGINEERING, 'Kiosk Lockdown (Pilot)']).waitFor({ state: 'detached', timeout: 5000 });
+  await node(ENGINEERING).click();
+  await expectRows([NEW_GPO, 'Engineering Workstations']);
 
   assert.equal(gPLink(ENGINEERING_DN), link(newGpo, 1) + link(GPO.engineering, 1));
   assert.ok(entry(gpoDn(GPO.kiosk)), 'the GPO itself stays');
@@ -286,8 +273,8 @@ step('Delete... with the first choice removes only the link', async () => {
 step('Delete... with the second choice deletes a GPO linked in three places; the tree is rebuilt', async () => {
   await chooseFromContextMenu([ROOT, DOMAIN, 'Corp Security Baseline'], 'Delete...');
   const ask = dialog('What would you like to do with');
-  await control(ask, 272).locator('input').click();
-  await page.waitForFunction(() => [...document.querySelectorAll('.window .ctl[data-id="272"] input')].some((i) => i.checked));
+  await click(ask, 272);
+  await until(() => checked(ask, 272), 'the second choice taken');
   await button(ask, 'OK').click();
 
   const sure = page.locator('.window.kind-messagebox');
