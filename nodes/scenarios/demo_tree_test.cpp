@@ -34,7 +34,8 @@ class DemoDomainScenario : public PolicyScenario {
   }
 };
 
-// The console's tree, below the domain, as the README draws the demo domain.
+// The console's tree, below the domain, as the README draws the demo domain, except that the
+// OUs show in the directory's order: Domain Controllers, made with the domain, first.
 std::vector<std::string> DemoTree() {
   const std::vector<std::string> links = {
       "Default Domain Policy",

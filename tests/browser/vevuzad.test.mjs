@@ -115,7 +115,8 @@ step('the snap-in is added and its Choose Domain page finished on corp.example',
 });
 
 // The demo domain as the README draws it: the links of each container first (the last gPLink
-// entry first), then its OUs; Lyon's link to a deleted GPO is not shown.
+// entry first), then its OUs in the directory's order (Domain Controllers, made with the domain,
+// first); Lyon's link to a deleted GPO is not shown.
 const GPO_NODE = ['Filters', 'Settings'];
 const withChildren = (indent, name) => [indent + name, ...GPO_NODE.map((c) => `${indent}  ${c}`)];
 const DEMO_TREE = [
