@@ -100,19 +100,31 @@ std::string Ldbsearch(const std::string& base, const std::string& scope, const s
   return RunTool(argv);
 }
 
-std::vector<std::string> SambaValues(const std::string& dn, const std::string& attribute) {
+std::vector<plat::ads::Entry> SambaSearch(const std::string& base, const std::string& scope,
+                                          const std::string& filter,
+                                          const std::vector<std::string>& attributes) {
   std::vector<dir::LdifRecord> records;
   std::string error;
-  if (!dir::ParseLdif(Ldbsearch(dn, "base", "(objectClass=*)", {attribute}), &records, &error) ||
-      records.size() != 1)
-    return {};
-  const plat::ads::Attribute* found = records[0].entry.Find(attribute);
+  std::vector<plat::ads::Entry> entries;
+  if (!dir::ParseLdif(Ldbsearch(base, scope, filter, attributes), &records, &error)) return entries;
+  for (dir::LdifRecord& record : records) entries.push_back(std::move(record.entry));
+  return entries;
+}
+
+plat::ads::Entry SambaEntry(const std::string& dn, const std::vector<std::string>& attributes) {
+  std::vector<plat::ads::Entry> entries = SambaSearch(dn, "base", "(objectClass=*)", attributes);
+  return entries.size() == 1 ? std::move(entries[0]) : plat::ads::Entry();
+}
+
+std::vector<std::string> SambaValues(const std::string& dn, const std::string& attribute) {
+  const plat::ads::Entry entry = SambaEntry(dn, {attribute});
+  const plat::ads::Attribute* found = entry.Find(attribute);
   return found ? found->values : std::vector<std::string>{};
 }
 
 plat::sec::SecurityDescriptor SambaDescriptor(const std::string& dn) {
+  static const std::vector<std::string> sid = SambaValues(kDomainDn, "objectSid");
   plat::sec::DomainIdentity identity;
-  const std::vector<std::string> sid = SambaValues(kDomainDn, "objectSid");
   if (sid.size() == 1) identity.sid = plat::sec::Sid::Parse(sid[0]).value_or(plat::sec::Sid());
   identity.flat_name = kFlat;
   identity.dns_name = kDomain;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/core/backend.h"
 #include "platform/security/security_descriptor.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,8 +47,15 @@ std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr)
 // ldbsearch on the controller's own database: the LDIF it prints.
 std::string Ldbsearch(const std::string& base, const std::string& scope, const std::string& filter,
                       const std::vector<std::string>& attributes);
-// The values of one attribute of the object `dn` as ldbsearch gives them (none when the object
-// or the attribute is missing).
+// The entries ldbsearch gives (each ldbsearch opens the database: ask for several attributes
+// or objects at once where a test can).
+std::vector<plat::ads::Entry> SambaSearch(const std::string& base, const std::string& scope,
+                                          const std::string& filter,
+                                          const std::vector<std::string>& attributes);
+// The object `dn` with the attributes named; an entry without a DN when there is no such object.
+plat::ads::Entry SambaEntry(const std::string& dn, const std::vector<std::string>& attributes);
+// The values of one attribute of the object `dn` (none when the object or the attribute is
+// missing).
 std::vector<std::string> SambaValues(const std::string& dn, const std::string& attribute);
 // The object's descriptor as ldbsearch prints it: owner, group and DACL (the SACL left out).
 plat::sec::SecurityDescriptor SambaDescriptor(const std::string& dn);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,9 +50,24 @@ std::string GuidOfPath(const std::string& path) {
                                                                  : path.substr(open, close - open + 1);
 }
 
+// The one value of an attribute, or what there is instead.
+std::string Single(const plat::ads::Entry& entry, const std::string& attribute) {
+  const plat::ads::Attribute* found = entry.Find(attribute);
+  if (!found) return "<none>";
+  return found->values.size() == 1 ? found->values[0] : "<" + std::to_string(found->values.size()) + " values>";
+}
 std::string SambaValue(const std::string& dn, const std::string& attribute) {
-  const std::vector<std::string> values = SambaValues(dn, attribute);
-  return values.size() == 1 ? values[0] : "<" + std::to_string(values.size()) + " values>";
+  return Single(SambaEntry(dn, {attribute}), attribute);
+}
+
+// gPLink and gPOptions of the domain and of every OU as Samba holds them, by upper-case DN.
+std::map<std::string, plat::ads::Entry> SambaContainers() {
+  std::map<std::string, plat::ads::Entry> containers;
+  for (plat::ads::Entry& entry : SambaSearch(kDomainDn, "sub",
+                                             "(|(objectClass=domainDNS)(objectClass=organizationalUnit))",
+                                             {"gPLink", "gPOptions"}))
+    containers[plat::ToUpper(entry.dn)] = std::move(entry);
+  return containers;
 }
 
 std::vector<std::string> UpperSorted(std::vector<std::string> texts) {
@@ -103,6 +119,10 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   const std::string inner_dn = MakeOu("Inner", ou_dn);
   const std::string ou = PathOfDn(ou_dn), inner = PathOfDn(inner_dn);
   const std::string domain_links = SambaValue(kDomainDn, "gPLink");
+  const auto links_of = [](const std::map<std::string, plat::ads::Entry>& stored, const std::string& dn) {
+    const auto found = stored.find(plat::ToUpper(dn));
+    return found == stored.end() ? "<no " + dn + ">" : Single(found->second, "gPLink");
+  };
 
   CGpoCatalog catalog;
   ASSERT_TRUE(catalog.Load(kServer));
@@ -119,22 +139,26 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   // The GPO as Samba holds it: the object, its two containers, the descriptor of a new GPO,
   // the folder, and the link on the OU.
   const std::string dn = GpoDn(guid);
-  EXPECT_EQ(SambaValue(dn, "displayName"), "Integration Policy");
-  EXPECT_EQ(SambaValue(dn, "gPCFileSysPath"),
+  const plat::ads::Entry stored_gpo = SambaEntry(dn, {"displayName", "gPCFileSysPath", "versionNumber", "flags"});
+  EXPECT_EQ(Single(stored_gpo, "displayName"), "Integration Policy");
+  EXPECT_EQ(Single(stored_gpo, "gPCFileSysPath"),
             std::string("\\\\") + kDomain + "\\sysvol\\" + kDomain + "\\Policies\\" + guid);
-  EXPECT_EQ(SambaValue(dn, "versionNumber"), "0");
-  EXPECT_EQ(SambaValue(dn, "flags"), "0");
-  for (const char* child : {"CN=User,", "CN=Machine,"})
-    EXPECT_FALSE(SambaValues(child + dn, "objectClass").empty()) << child;
+  EXPECT_EQ(Single(stored_gpo, "versionNumber"), "0");
+  EXPECT_EQ(Single(stored_gpo, "flags"), "0");
+  std::vector<std::string> children;
+  for (const plat::ads::Entry& child : SambaSearch(dn, "one", "(objectClass=*)", {"cn"}))
+    children.push_back(Single(child, "cn"));
+  std::sort(children.begin(), children.end());
+  EXPECT_EQ(children, (std::vector<std::string>{"Machine", "User"}));
   plat::ads::SecurityDescriptorBytes bytes;
   ASSERT_EQ(plat::gp::NewGpoSecurityDescriptor(kServer, &bytes), S_OK);
   plat::sec::SecurityDescriptor wanted;
   ASSERT_EQ(plat::sec::SecurityDescriptor::FromBinary(bytes.bytes, &wanted), S_OK);
-  const plat::sec::SecurityDescriptor stored = SambaDescriptor(dn);
-  EXPECT_EQ(stored.owner, wanted.owner);
-  EXPECT_EQ(stored.group, wanted.group);
-  ASSERT_TRUE(stored.dacl && wanted.dacl);
-  EXPECT_EQ(stored.dacl->aces, wanted.dacl->aces);
+  const plat::sec::SecurityDescriptor descriptor = SambaDescriptor(dn);
+  EXPECT_EQ(descriptor.owner, wanted.owner);
+  EXPECT_EQ(descriptor.group, wanted.group);
+  ASSERT_TRUE(descriptor.dacl && wanted.dacl);
+  EXPECT_EQ(descriptor.dacl->aces, wanted.dacl->aces);
   EXPECT_EQ(plat::files::ReadProfileString(GptIni(guid), "General", "Version", "<none>"), "0");
   for (const char* sub : {"Machine", "User", "Adm"}) EXPECT_TRUE(fs::is_directory(GpoFolder(guid) / sub)) << sub;
   EXPECT_EQ(SambaValue(ou_dn, "gPLink"), "[" + LinkPathOf(guid) + ";0]");
@@ -144,7 +168,9 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   ASSERT_EQ(AppendLink(inner, LinkPathOf(guid)), S_OK);
   ASSERT_EQ(AppendLink(kDomainPath, LinkPathOf(guid)), S_OK);
   ASSERT_EQ(AppendLink(ou, LinkPathOf(other_guid)), S_OK);
-  EXPECT_EQ(SambaValue(kDomainDn, "gPLink"), domain_links + "[" + LinkPathOf(guid) + ";0]");
+  auto link_state = SambaContainers();
+  EXPECT_EQ(links_of(link_state, kDomainDn), domain_links + "[" + LinkPathOf(guid) + ";0]");
+  EXPECT_EQ(links_of(link_state, inner_dn), "[" + LinkPathOf(guid) + ";0]");
 
   // The tree shows the last entry first, with the catalog's paths and counters.
   std::vector<LinkedGpo> tree;
@@ -169,9 +195,9 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   reordered[0].option = link_option::kNoOverride;
   reordered[1].option = link_option::kBoth;
   ASSERT_EQ(WriteLinksFromPage(ou, reordered, 1), S_OK);
-  EXPECT_EQ(SambaValue(ou_dn, "gPLink"),
-            "[" + LinkPathOf(other_guid) + ";3][" + LinkPathOf(guid) + ";2]");
-  EXPECT_EQ(SambaValue(ou_dn, "gPOptions"), "1");
+  const plat::ads::Entry written = SambaEntry(ou_dn, {"gPLink", "gPOptions"});
+  EXPECT_EQ(Single(written, "gPLink"), "[" + LinkPathOf(other_guid) + ";3][" + LinkPathOf(guid) + ";2]");
+  EXPECT_EQ(Single(written, "gPOptions"), "1");
   std::vector<LinkEntry> again;
   ASSERT_EQ(ReadLinksForPage(ou, &again, &block), S_OK);
   EXPECT_EQ(again, reordered);
@@ -182,7 +208,7 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   EXPECT_EQ(tree[0].path, gpo_path);
 
   // The domain's page written back unchanged leaves its list as it was.
-  const std::string domain_linked = SambaValue(kDomainDn, "gPLink");
+  const std::string domain_linked = links_of(link_state, kDomainDn);
   std::vector<LinkEntry> domain_page;
   ASSERT_EQ(ReadLinksForPage(kDomainPath, &domain_page, &block), S_OK);
   EXPECT_EQ(domain_page.size(), 2u);
@@ -196,9 +222,10 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   ASSERT_EQ(FindLinkingContainers(gpo, kServer, &containers), S_OK);
   EXPECT_EQ(UpperSorted(containers), UpperSorted({kDomainPath, ou, inner}));
   for (const std::string& container : containers) EXPECT_EQ(RemoveLink(LinkPathOf(guid), container), S_OK);
-  EXPECT_EQ(SambaValue(kDomainDn, "gPLink"), domain_links);
-  EXPECT_EQ(SambaValue(ou_dn, "gPLink"), "[" + LinkPathOf(other_guid) + ";3]");
-  EXPECT_EQ(SambaValue(inner_dn, "gPLink"), " ");
+  link_state = SambaContainers();
+  EXPECT_EQ(links_of(link_state, kDomainDn), domain_links);
+  EXPECT_EQ(links_of(link_state, ou_dn), "[" + LinkPathOf(other_guid) + ";3]");
+  EXPECT_EQ(links_of(link_state, inner_dn), " ");
   containers.clear();
   ASSERT_EQ(FindLinkingContainers(gpo, kServer, &containers), S_OK);
   EXPECT_TRUE(containers.empty());
@@ -209,8 +236,8 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   ASSERT_EQ(object->OpenDSGPO(plat::Utf8ToUtf16(gpo_path), plat::gp::open_flags::kLoadRegistry), S_OK)
       << Failure(object);
   ASSERT_EQ(object->Delete(), S_OK) << Failure(object);
-  EXPECT_EQ(Ldbsearch(kPoliciesDn, "sub", "(cn=" + guid + ")", {"dn"}).find("dn: "), std::string::npos);
-  EXPECT_TRUE(SambaValues("CN=User," + dn, "objectClass").empty());
+  for (const plat::ads::Entry& left : SambaSearch(kPoliciesDn, "sub", "(objectClass=*)", {"cn"}))
+    EXPECT_EQ(left.dn.find(guid), std::string::npos) << left.dn;
   EXPECT_FALSE(fs::exists(GpoFolder(guid)));
 
   // A link left to the deleted GPO is not shown, and the page drops it when applied.
@@ -257,9 +284,11 @@ TEST_F(SambaGpo, RegistrySettingsVersionsAndExtensions) {
         << Failure(gpo);
   }
   const std::string both = "[{35378EAC-683F-11D2-A89A-00C04FBBCFA2}{35378EAC-683F-11D2-A89A-00C04FBBCFA2}]";
-  EXPECT_EQ(SambaValue(dn, "versionNumber"), std::to_string(0x00010001));
-  EXPECT_EQ(SambaValue(dn, "gPCMachineExtensionNames"), both);
-  EXPECT_EQ(SambaValue(dn, "gPCUserExtensionNames"), both);
+  const plat::ads::Entry saved =
+      SambaEntry(dn, {"versionNumber", "gPCMachineExtensionNames", "gPCUserExtensionNames"});
+  EXPECT_EQ(Single(saved, "versionNumber"), std::to_string(0x00010001));
+  EXPECT_EQ(Single(saved, "gPCMachineExtensionNames"), both);
+  EXPECT_EQ(Single(saved, "gPCUserExtensionNames"), both);
   EXPECT_EQ(plat::files::ReadProfileString(GptIni(guid), "General", "Version", "<none>"),
             std::to_string(0x00010001));
   for (const char* section : {"Machine", "User"})
