@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,8 +89,18 @@ class SambaGpo : public ::testing::Test {
     // The store creates the Group Policy object by class id.
     ASSERT_EQ(plat::gp::RegisterGroupPolicyClass(), S_OK);
     ASSERT_EQ(plat::ads::OpenBackend(kServer, &backend_), S_OK);
+    ASSERT_EQ(backend_->Read(kDomainDn, {"gPLink"}, &domain_), S_OK);
   }
+  // The domain's links as they were and no OU of ours, even after a failure: the programs that
+  // follow read the seeded domain.
   void TearDown() override {
+    if (!backend_) return;
+    plat::ads::Entry now;
+    const plat::ads::Attribute* links = domain_.Find("gPLink");
+    if (links && SUCCEEDED(backend_->Read(kDomainDn, {"gPLink"}, &now)) &&
+        (!now.Find("gPLink") || now.Find("gPLink")->values != links->values)) {
+      EXPECT_EQ(backend_->Modify(kDomainDn, {{plat::ads::ModOp::kReplace, *links}}), S_OK);
+    }
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) EXPECT_EQ(backend_->Delete(*it), S_OK) << *it;
   }
 
@@ -108,6 +117,7 @@ class SambaGpo : public ::testing::Test {
 
   std::optional<SambaHome> home_;
   std::shared_ptr<plat::ads::Backend> backend_;
+  plat::ads::Entry domain_;
   std::vector<std::string> made_;
 };
 
@@ -129,7 +139,9 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   const std::size_t known = catalog.paths().size();
   EXPECT_GE(known, 4u);  // the two defaults and the two seeded
   std::string gpo_path;
-  ASSERT_EQ(CreateGPO(catalog, ou, u"Integration Policy", &gpo_path), S_OK);
+  // A name beyond ASCII, as administrators name GPOs in their own language.
+  const std::string name = "Int\u00e9gration Z\u00fcrich \u2013 Policy";
+  ASSERT_EQ(CreateGPO(catalog, ou, plat::Utf8ToUtf16(name), &gpo_path), S_OK);
   const std::string guid = GuidOfPath(gpo_path);
   ASSERT_TRUE(plat::Guid::Parse(guid)) << gpo_path;
   EXPECT_EQ(gpo_path, PathOfDn(GpoDn(guid)));
@@ -140,7 +152,7 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   // the folder, and the link on the OU.
   const std::string dn = GpoDn(guid);
   const plat::ads::Entry stored_gpo = SambaEntry(dn, {"displayName", "gPCFileSysPath", "versionNumber", "flags"});
-  EXPECT_EQ(Single(stored_gpo, "displayName"), "Integration Policy");
+  EXPECT_EQ(Single(stored_gpo, "displayName"), name);
   EXPECT_EQ(Single(stored_gpo, "gPCFileSysPath"),
             std::string("\\\\") + kDomain + "\\sysvol\\" + kDomain + "\\Policies\\" + guid);
   EXPECT_EQ(Single(stored_gpo, "versionNumber"), "0");
@@ -160,6 +172,7 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   ASSERT_TRUE(descriptor.dacl && wanted.dacl);
   EXPECT_EQ(descriptor.dacl->aces, wanted.dacl->aces);
   EXPECT_EQ(plat::files::ReadProfileString(GptIni(guid), "General", "Version", "<none>"), "0");
+  EXPECT_EQ(plat::files::ReadProfileString(GptIni(guid), "General", "displayName", "<none>"), name);
   for (const char* sub : {"Machine", "User", "Adm"}) EXPECT_TRUE(fs::is_directory(GpoFolder(guid) / sub)) << sub;
   EXPECT_EQ(SambaValue(ou_dn, "gPLink"), "[" + LinkPathOf(guid) + ";0]");
 
@@ -190,7 +203,7 @@ TEST_F(SambaGpo, CreateLinkReorderFindUnlinkAndDelete) {
   EXPECT_EQ(page[0].path, LinkPathOf(other_guid));
   EXPECT_EQ(page[0].displayName, "Sales Desktop");
   EXPECT_EQ(page[1].path, LinkPathOf(guid));
-  EXPECT_EQ(page[1].displayName, "Integration Policy");
+  EXPECT_EQ(page[1].displayName, name);
   std::vector<LinkEntry> reordered = {page[1], page[0]};
   reordered[0].option = link_option::kNoOverride;
   reordered[1].option = link_option::kBoth;
