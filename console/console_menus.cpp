@@ -138,7 +138,6 @@ void Console::ShowResultContextMenu(int row) {
 
 void Console::RunMenuCommand(const MenuCommand& command, SnapinSite& site, com::IUnknown* extension,
                              IDataObject* object) {
-  main_.SetStatus(command.status);
   com::ComPtr<IExtendContextMenu> menu;
   if (!extension || FAILED(extension->QueryInterface(IExtendContextMenu::kIid, menu.PutVoid()))) return;
   const std::int32_t id = command.command;
@@ -147,6 +146,9 @@ void Console::RunMenuCommand(const MenuCommand& command, SnapinSite& site, com::
 }
 
 void Console::OnConsoleCommand(std::uint32_t id) {
+  // A menu item's help text belongs to the item while it is highlighted; once the menu has
+  // closed the status bar is the command's to speak in.
+  main_.SetStatus({});
   if (id >= ids::kFirstToolbarButton && id < ids::kFirstToolbarButton + 100) {
     OnToolbarButton(static_cast<int>(id - ids::kFirstToolbarButton));
     return;

@@ -50,6 +50,7 @@ std::string Console::ScopeText(HScopeItem item) {
 
 void Console::RefreshScopeText(HScopeItem item) {
   if (auto* tree = main_.tree()) tree->SetItemText(static_cast<ui::TreeItem>(item), ScopeText(item));
+  if (item == shown_item_) main_.SetResultTitle(ScopeText(item));
 }
 
 HRESULT Console::InsertScopeItem(SnapinSite& site, ScopeDataItem* item) {

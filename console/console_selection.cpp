@@ -32,6 +32,7 @@ void Console::LeaveSelection() {
 void Console::OnTreeSelection(HScopeItem item) {
   LeaveSelection();
   selected_ = FindScopeEntry(item) ? item : 0;
+  main_.SetResultTitle(selected_ ? ScopeText(selected_) : std::string());
   if (selected_) {
     shown_item_ = selected_;
     ShowResultOf(selected_);

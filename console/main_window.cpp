@@ -26,6 +26,21 @@ res::MenuItem Popup(const char* text, std::vector<res::MenuItem> children) {
   return popup;
 }
 
+// The layout in dialog units: about 1200 x 760 pixels, which fits a 1280 x 900 browser page
+// beside the desktop's task bar. The scope pane is wide enough for a root node's name with its
+// server (the user can drag the splitter between the panes in the browser).
+constexpr std::int32_t kWidth = 800;
+constexpr std::int32_t kHeight = 470;
+constexpr std::int32_t kScopeWidth = 230;
+constexpr std::int32_t kSplitterWidth = 4;
+constexpr std::int32_t kToolbarRow = 16;
+constexpr std::int32_t kDescriptionRow = 14;
+constexpr std::int32_t kStatusRow = 12;
+constexpr std::int32_t kResultX = kScopeWidth + kSplitterWidth;
+// Bar texts are names and messages, not labels: '&' is a character, and a line never wraps.
+constexpr std::uint32_t kBarTextStyle = 0x80 /* no prefix */ | 0xC /* no word wrap */;
+constexpr std::uint32_t kRightBarTextStyle = 0x80 /* no prefix */ | res::style::kSsRight;
+
 res::MenuItem Separator() {
   res::MenuItem item;
   item.separator = true;
@@ -53,20 +68,42 @@ MainWindow::MainWindow(Console& console) : console_(console) {
 }
 
 bool MainWindow::Build(const std::string& title) {
-  if (!Create(title, Rect{0, 0, 640, 420})) return false;
+  if (!Create(title, Rect{0, 0, kWidth, kHeight})) return false;
   namespace st = res::style;
+  // Placed for real by Layout().
   AddControl(Place(ids::kScopeTree, res::control_class::kTreeView, "",
                    st::kTabStop | st::kBorder | st::kTvsHasButtons | st::kTvsHasLines |
                        st::kTvsLinesAtRoot | st::kTvsShowSelAlways,
-                   0, 16, 200, 380));
-  AddControl(Place(ids::kDescriptionBar, res::control_class::kStatic, "", 0, 204, 16, 436, 12));
+                   0, 0, kScopeWidth, 1));
+  AddControl(Place(ids::kResultTitle, res::control_class::kStatic, "", kBarTextStyle, kResultX, 0, kWidth - kResultX, 12));
+  AddControl(Place(ids::kDescriptionBar, res::control_class::kStatic, "", kRightBarTextStyle, kResultX, 0,
+                   kWidth - kResultX, 12));
   AddControl(Place(ids::kResultList, res::control_class::kListView, "",
-                   st::kTabStop | st::kBorder | st::kLvsReport | st::kLvsShowSelAlways, 204, 30, 436, 366));
-  AddControl(Place(ids::kResultWeb, WebViewControl::kClassName, "", st::kBorder, 204, 30, 436, 366));
-  AddControl(Place(ids::kStatusBar, res::control_class::kStatic, "", 0, 0, 400, 640, 12));
+                   st::kTabStop | st::kBorder | st::kLvsReport | st::kLvsShowSelAlways, kResultX, 0,
+                   kWidth - kResultX, 1));
+  AddControl(Place(ids::kResultWeb, WebViewControl::kClassName, "", st::kBorder, kResultX, 0, kWidth - kResultX, 1));
+  AddControl(Place(ids::kStatusBar, res::control_class::kStatic, "", kBarTextStyle, 0, kHeight - kStatusRow,
+                   kWidth, kStatusRow));
   ShowList(true);
+  Layout();
   SetActionMenu(Popup("&Action", {}));
   return true;
+}
+
+void MainWindow::Layout() {
+  const std::int32_t top = toolbar_.empty() ? 0 : kToolbarRow;
+  const std::int32_t bottom = kHeight - kStatusRow - 2;
+  const std::int32_t result_top = top + (has_title_ ? kDescriptionRow : 0);
+  const auto place = [&](std::uint32_t id, Rect rect) {
+    if (Window* w = WindowSystem::Get().Find(Item(id))) w->SetRect(rect);
+  };
+  place(ids::kScopeTree, Rect{0, top, kScopeWidth, bottom - top});
+  for (std::uint32_t bar : {ids::kResultTitle, ids::kDescriptionBar}) {
+    place(bar, Rect{kResultX, top, kWidth - kResultX, 12});
+    if (Window* w = WindowSystem::Get().Find(Item(bar))) w->SetVisible(has_title_);
+  }
+  for (std::uint32_t pane : {ids::kResultList, ids::kResultWeb})
+    place(pane, Rect{kResultX, result_top, kWidth - kResultX, bottom - result_top});
 }
 
 TreeViewControl* MainWindow::tree() const {
@@ -97,6 +134,13 @@ void MainWindow::SetDescription(const std::string& text) {
   if (Window* w = WindowSystem::Get().Find(Item(ids::kDescriptionBar))) w->SetText(text);
 }
 
+void MainWindow::SetResultTitle(const std::string& text) {
+  if (Window* w = WindowSystem::Get().Find(Item(ids::kResultTitle))) w->SetText(text);
+  if (has_title_ == !text.empty()) return;
+  has_title_ = !text.empty();
+  Layout();
+}
+
 void MainWindow::SetActionMenu(res::MenuItem action) {
   res::Menu menu;
   menu.items.push_back(Popup("&File", {MenuCommandItem("&Open...", cmd::kOpen), MenuCommandItem("&Save", cmd::kSave),
@@ -121,6 +165,7 @@ void MainWindow::SetToolbar(const std::vector<std::pair<std::string, bool>>& but
     toolbar_.push_back(h);
     x += 62;
   }
+  Layout();
 }
 
 void MainWindow::OnTreeSelChanged(const NotifyInfo& info) {

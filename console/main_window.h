@@ -1,7 +1,8 @@
 #pragma once
 // The console's main window: the menu bar, the scope tree on the left, the result pane on the
-// right (a list, or a web view for HTML views and taskpads) with its description bar, the
-// toolbar row and the status bar. It only lays out and routes; the console decides.
+// right (a list, or a web view for HTML views and taskpads) under its description bar, the
+// toolbar row and the status bar. It only lays out and routes; the console decides. Rows with
+// nothing to show (no toolbar buttons, no selected node) take no room.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ constexpr std::uint32_t kScopeTree = 100;
 constexpr std::uint32_t kResultList = 101;
 constexpr std::uint32_t kResultWeb = 102;
 constexpr std::uint32_t kStatusBar = 103;
-constexpr std::uint32_t kDescriptionBar = 104;
+constexpr std::uint32_t kDescriptionBar = 104;  // the snap-in's text, at the bar's right
+constexpr std::uint32_t kResultTitle = 105;     // the selected node's name, at the bar's left
 constexpr std::uint32_t kFirstToolbarButton = 2000;  // toolbar buttons, in order
 }  // namespace ids
 
@@ -58,6 +60,8 @@ class MainWindow : public plat::ui::FrameWindow {
   void SetStatus(const std::string& text);
   std::string status() const;
   void SetDescription(const std::string& text);
+  // The name of the node whose result pane shows; empty hides the description bar.
+  void SetResultTitle(const std::string& text);
   // The menu bar with this Action popup.
   void SetActionMenu(plat::res::MenuItem action);
   // Replaces the toolbar buttons (texts and enabled states); clicks come back by index.
@@ -74,9 +78,12 @@ class MainWindow : public plat::ui::FrameWindow {
   void OnListColumnClick(const plat::ui::NotifyInfo& info);
   void OnWebNavigate(const plat::ui::NotifyInfo& info);
   void OnCloseBox();
+  // Places the panes below the toolbar row and the description bar when they show.
+  void Layout();
 
   Console& console_;
   std::vector<plat::ui::Hwnd> toolbar_;
+  bool has_title_ = false;
 };
 
 }  // namespace mconsole

@@ -68,6 +68,12 @@ void Window::SetVisible(bool visible) {
   Changed();
 }
 
+void Window::SetRect(Rect rect) {
+  if (rect_ == rect) return;
+  rect_ = rect;
+  Changed();
+}
+
 void Window::SetStyle(std::uint32_t style) {
   if (style_ == style) return;
   style_ = style;

@@ -52,6 +52,8 @@ class Window {
   virtual bool SetText(std::string_view text);
   void SetEnabled(bool enabled);
   void SetVisible(bool visible);
+  // Moves or resizes the window (dialog units of its top-level window's font).
+  void SetRect(Rect rect);
   // Changes style bits the control reads at run time (read-only, sorting, selection mode).
   void SetStyle(std::uint32_t style);
 

@@ -16,11 +16,15 @@ TEST_F(ConsoleScenario, TheContextMenuHoldsTheSnapinsItemsInTheirPlacesAndTheEna
   EXPECT_EQ(console_->ContextMenu(Under("Web Page")), (std::vector<std::string>{"Copy", "Help"}));
 }
 
-TEST_F(ConsoleScenario, CommandsReachTheSnapinWithTheirItemAndShowTheirStatusText) {
+TEST_F(ConsoleScenario, CommandsReachTheSnapinWithTheirItemAndLeaveNoHelpTextBehind) {
   AddAndExpandSample();
+  ASSERT_TRUE(console_->ContextCommand(Under("Folder B"), "Copy"));
+  ASSERT_FALSE(console_->Status().empty()) << "the console's own command says what it did";
   ASSERT_TRUE(console_->ContextCommand(Under("Folder A"), "Add Item"));
   EXPECT_TRUE(HasEvent("Command 100 Folder A"));
-  EXPECT_EQ(console_->Status(), "Adds an item to this folder");
+  // The item's help text ("Adds an item to this folder") is for while it is highlighted; once
+  // the menu has closed, neither it nor the message of the command before stays.
+  EXPECT_EQ(console_->Status(), "");
   EXPECT_EQ(console_->ResultRows().size(), 3u);
   EXPECT_FALSE(console_->ContextCommand(Under("Folder A"), "Grayed Item")) << "grayed items cannot be chosen";
 

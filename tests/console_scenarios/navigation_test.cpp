@@ -2,6 +2,8 @@
 // the result list with the header's columns, scope rows, selection and double clicks.
 #include "tests/console_scenarios/console_fixture.h"
 
+#include "platform/ui/window_system.h"
+
 namespace mconsole::testing {
 namespace {
 
@@ -27,6 +29,40 @@ TEST_F(ConsoleScenario, ExpandingInsertsTheChildrenTheSnapinGives) {
   EXPECT_EQ(root->image, 4);
   ASSERT_NE(tree->image_list(ui::ImageListKind::kSmall), nullptr);
   EXPECT_EQ(tree->image_list(ui::ImageListKind::kSmall)->count(), 8);
+}
+
+// Where a main window control is, in dialog units; visible or not.
+ui::Rect PlaceOf(const ConsoleDriver& console, std::uint32_t id) {
+  const ui::Window* w = ui::WindowSystem::Get().Find(console.Main().Control(id).hwnd());
+  return w ? w->rect() : ui::Rect{};
+}
+
+TEST_F(ConsoleScenario, TheDescriptionBarNamesTheShownNodeAndRowsWithNothingTakeNoRoom) {
+  // An empty console: no toolbar row, no description bar; the panes start at the top.
+  EXPECT_FALSE(console_->Main().Control(ids::kResultTitle).Visible());
+  EXPECT_EQ(PlaceOf(*console_, ids::kScopeTree).y, 0);
+  EXPECT_EQ(PlaceOf(*console_, ids::kResultList).y, 0);
+
+  AddAndExpandSample();
+  ASSERT_TRUE(console_->Select(Under("Folder A")));
+  ASSERT_EQ(console_->ToolbarButtons(), std::vector<std::string>{"Add"});
+  EXPECT_EQ(console_->Main().Control(ids::kResultTitle).Text(), "Folder A");
+  EXPECT_TRUE(console_->Main().Control(ids::kResultTitle).Visible());
+  EXPECT_EQ(console_->Description(), "Folder A items") << "the snap-in's text beside the name";
+  const ui::Rect tree = PlaceOf(*console_, ids::kScopeTree), title = PlaceOf(*console_, ids::kResultTitle),
+                 list = PlaceOf(*console_, ids::kResultList), toolbar = PlaceOf(*console_, ids::kFirstToolbarButton);
+  EXPECT_GE(tree.y, toolbar.y + toolbar.cy) << "the panes below the toolbar";
+  EXPECT_EQ(title.y, tree.y);
+  EXPECT_GE(list.y, title.y + title.cy) << "the list below the description bar";
+  EXPECT_EQ(list.y + list.cy, tree.y + tree.cy);
+  EXPECT_GT(title.x, tree.x + tree.cx) << "the bar belongs to the result pane";
+
+  // The root has no toolbar: its panes move up again; the bar names it.
+  ASSERT_TRUE(console_->Select(kRoot));
+  EXPECT_TRUE(console_->ToolbarButtons().empty());
+  EXPECT_EQ(PlaceOf(*console_, ids::kScopeTree).y, 0);
+  EXPECT_EQ(console_->Main().Control(ids::kResultTitle).Text(), kRoot);
+  EXPECT_GE(PlaceOf(*console_, ids::kResultList).y, PlaceOf(*console_, ids::kResultTitle).cy);
 }
 
 TEST_F(ConsoleScenario, AFolderShowsTheHeaderColumnsItsRowsAndItsToolbar) {
