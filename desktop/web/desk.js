@@ -6,6 +6,7 @@ import { messageIcon } from './icons.js';
 import { sendInput } from './input.js';
 import { openMenu, closeMenus, dismissMenus, renderMenuBar } from './menus.js';
 import { openTab } from './tabs.js';
+import { addSplitter } from './splitter.js';
 
 const desktop = document.getElementById('desktop');
 const statusEl = document.getElementById('status');
@@ -21,6 +22,7 @@ const tops = new Map();     // "client:handle" -> { el, x, y } for each top-leve
 const elements = new Map(); // "client:handle" -> element of a control or page
 const focusTargets = new Map();  // "client:handle" -> element that takes the focus
 const accessKeys = new Map();    // "client:top" -> [{ key, handle, action }]
+const splits = new Map();        // "client:frame" -> pixels the user moved its splitter by
 let zTop = 10;
 let cascade = 0;
 
@@ -246,15 +248,26 @@ function drawFrame(c, h, node, body) {
   const u = unitsOf(node.data);
   const r = rectOf(node.data);
   const free = [];
+  const placed = [];
+  let tree = null;
   for (const ch of node.children) {
     const child = c.nodes.get(ch);
     if (!child) continue;
     const el = drawControl(c, h, ch, u);
     if (!el) continue;
     const cr = rectOf(child.data);
-    if (cr.cx > 0 && cr.cy > 0) place(el, cr, u);
-    else free.push({ el, kind: child.data.kind });
+    if (cr.cx > 0 && cr.cy > 0) {
+      place(el, cr, u);
+      placed.push(el);
+      if (child.data.kind === 'treeview' && !tree) tree = el;
+    } else {
+      free.push({ el, kind: child.data.kind });
+    }
     body.append(el);
+  }
+  if (tree) {
+    const key = keyOf(c.id, h);
+    addSplitter(body, tree, placed, splits.get(key), (offset) => splits.set(key, offset));
   }
   // Controls the program did not place: trees to the left, the rest beside them.
   const trees = free.filter((f) => f.kind === 'treeview');
@@ -497,6 +510,7 @@ function removeTop(c, h) {
   }
   tops.delete(key);
   accessKeys.delete(key);
+  splits.delete(key);
 }
 
 // --- Changes from the desktop ---
@@ -511,6 +525,11 @@ function updateControl(c, h, previous) {
     return;
   }
   const data = node.data;
+  if (JSON.stringify(previous.rect) !== JSON.stringify(data.rect)) {
+    // Moved: the window is laid out again (a frame's splitter applies to the new places).
+    drawTop(c, top);
+    return;
+  }
   if (data.kind === 'dialog') {
     // A page: its visibility decides which page the sheet shows.
     el.classList.toggle('hidden', data.visible === false);

@@ -90,7 +90,8 @@ step('nodes expand and show their items; a context menu command runs', async () 
   await shot('context-menu');
   await item.click();
   await expectRows(['alpha', 'beta', 'item 3']);
-  await statusBar('Adds an item to this folder').waitFor({ timeout: 5000 });
+  // The item's help text is for while it is highlighted: gone with the menu.
+  assert.equal(await mainWindow().locator('.ctl[data-id="103"]').textContent(), '');
 });
 
 step('a node is renamed on its property sheet', async () => {

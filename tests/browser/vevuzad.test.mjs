@@ -161,6 +161,41 @@ step('the whole tree shows the demo domain, each node with its image', async () 
   await shot('tree');
 });
 
+// The console's main window on a 1280 x 900 page: most of the page, whole on it; the root's long
+// name whole in the scope pane; the splitter between the panes dragged with the mouse, and kept
+// while the window is drawn anew; the description bar naming the node whose result pane shows.
+step('the main window uses the page, its splitter moves, its description bar names the node', async () => {
+  const win = await mainWindow().boundingBox();
+  const viewport = page.viewportSize();
+  assert.ok(win.width >= 0.85 * viewport.width, `the window is ${win.width} pixels wide`);
+  assert.ok(win.x >= 0 && win.y >= 0 && win.x + win.width <= viewport.width && win.y + win.height <= viewport.height,
+            `the window ${JSON.stringify(win)} is whole on the page`);
+  const treeBox = () => tree().boundingBox();
+  const rootLabel = await node(ROOT).boundingBox();
+  assert.ok(rootLabel.x + rootLabel.width <= (await treeBox()).x + (await treeBox()).width, 'the root name is not cut');
+
+  const title = mainWindow().locator('.ctl[data-id="105"]');
+  assert.equal(await title.textContent(), 'Branch Offices');
+  const list = mainWindow().locator('.listview');
+  const [treeBefore, listBefore] = [await treeBox(), await list.boundingBox()];
+  const bar = await mainWindow().locator('.splitter').boundingBox();
+  await page.mouse.move(bar.x + bar.width / 2, bar.y + bar.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(bar.x + bar.width / 2 + 120, bar.y + bar.height / 2, { steps: 5 });
+  await page.mouse.up();
+  const moved = async () => {
+    const [t, l] = [await treeBox(), await list.boundingBox()];
+    return Math.round(t.width - treeBefore.width) === 120 && Math.round(l.x - listBefore.x) === 120 &&
+      Math.round(l.x + l.width) === Math.round(listBefore.x + listBefore.width);
+  };
+  assert.ok(await moved(), 'the tree is 120 pixels wider, the list as much narrower');
+  // Another node: a new Action menu and description redraw the window; the split stays.
+  await node('Servers').click();
+  await until(async () => (await title.textContent()) === 'Servers', 'the bar names the new node');
+  await until(moved, 'the split surviving the redraw');
+  await shot('splitter');
+});
+
 const ENGINEERING = [ROOT, DOMAIN, 'Headquarters', 'Engineering'];
 
 step('New > Group Policy on an OU creates a GPO and links it first', async () => {
@@ -293,6 +328,8 @@ step('Delete... with the second choice deletes a GPO linked in three places; the
   await expand([ROOT, DOMAIN, 'Servers']);
   await expand([ROOT, DOMAIN, 'Workstations']);
   assert.equal(await node('Corp Security Baseline').count(), 0);
+  // Delete...'s help text ("Removes this link...") went with its menu.
+  assert.equal(await mainWindow().locator('.ctl[data-id="103"]').textContent(), '');
   await shot('after-delete');
 
   assert.equal(entry(gpoDn(GPO.baseline)), null, 'the GPO object is gone');
