@@ -37,7 +37,7 @@ HRESULT CreateDemoDomain(std::string* error) {
              plat::StateFolder().string() + " (" + existing + "); nothing was changed";
     return HresultFromWin32(ERROR_ALREADY_EXISTS);
   }
-  HRESULT hr = plat::ads::store::CreateEmbeddedDomain(kDomain, kFlatName, kController, error);
+  HRESULT hr = plat::ads::store::CreateEmbeddedDomain(kDomain, kFlatName, kController, kDomainSid, error);
   if (FAILED(hr)) {
     if (error->empty()) *error = "cannot create the domain: " + plat::StatusMessage(hr);
     return hr;

@@ -66,7 +66,7 @@ std::string Hex(std::string_view bytes) {
 
 // Every entry of the domain as text, in the directory's order. What the directory makes up
 // afresh for each new domain is left out (GUIDs and times; the checks on the demo's own fixed
-// ones are elsewhere) or written in a form that does not depend on it (the domain's SID).
+// ones are elsewhere). SIDs stay: the domain's SID is fixed, and with it every account's.
 std::string DumpDirectory() {
   std::shared_ptr<plat::ads::Backend> backend;
   if (FAILED(plat::ads::OpenBackend("DC1", &backend))) return "<no directory>";
@@ -110,11 +110,8 @@ std::string DumpDirectory() {
       }
     }
   }
-  std::string text = out.str();
-  EXPECT_FALSE(domain_sid.empty());
-  for (std::size_t at; !domain_sid.empty() && (at = text.find(domain_sid)) != std::string::npos;)
-    text.replace(at, domain_sid.size(), "S-1-5-21-<domain>");
-  return text;
+  EXPECT_EQ(domain_sid, kDomainSid);
+  return out.str();
 }
 
 std::string Slurp(const std::filesystem::path& file) {

@@ -8,6 +8,8 @@ namespace nimba::demo {
 inline constexpr const char* kDomain = "corp.example";
 inline constexpr const char* kFlatName = "CORP";
 inline constexpr const char* kController = "DC1";
+// The domain's SID, fixed so that every account's SID is the same on every run.
+inline constexpr const char* kDomainSid = "S-1-5-21-3623811015-3361044348-30300820";
 inline constexpr const char* kDomainDn = "DC=corp,DC=example";
 
 struct DemoGpoName {

@@ -25,6 +25,11 @@ bool IsValidControllerName(std::string_view name) {
 
 HRESULT CreateEmbeddedDomain(std::string_view dns_name, std::string_view flat_name,
                              std::string_view controller, std::string* error) {
+  return CreateEmbeddedDomain(dns_name, flat_name, controller, {}, error);
+}
+
+HRESULT CreateEmbeddedDomain(std::string_view dns_name, std::string_view flat_name,
+                             std::string_view controller, std::string_view domain_sid, std::string* error) {
   if (!IsValidControllerName(controller)) {
     if (error)
       *error = "\"" + std::string(controller) +
@@ -42,7 +47,7 @@ HRESULT CreateEmbeddedDomain(std::string_view dns_name, std::string_view flat_na
   }
   std::shared_ptr<DirectoryStore> store;
   HRESULT hr = DirectoryStore::Create(EmbeddedDirectoryFile(dns_name), dns_name, flat_name, &store,
-                                      error);
+                                      error, domain_sid);
   if (FAILED(hr)) return hr;
   hr = ProvisionDomain(*store, controller, error);
   if (FAILED(hr)) return hr;

@@ -12,5 +12,8 @@ namespace plat::ads::store {
 
 HRESULT CreateEmbeddedDomain(std::string_view dns_name, std::string_view flat_name,
                              std::string_view controller, std::string* error = nullptr);
+// The same with a given domain SID instead of a fresh one (a domain set up alike every time).
+HRESULT CreateEmbeddedDomain(std::string_view dns_name, std::string_view flat_name,
+                             std::string_view controller, std::string_view domain_sid, std::string* error);
 
 }  // namespace plat::ads::store

@@ -128,17 +128,27 @@ std::vector<std::int64_t> Intersect(const std::vector<std::int64_t>& a,
   return out;
 }
 
+// A domain's own SID: S-1-5-21 and three sub-authorities, as the accounts' SIDs extend it.
+bool IsDomainSid(std::string_view text) {
+  const auto sid = sec::Sid::Parse(text);
+  return sid && sid->ToString() == text && text.starts_with("S-1-5-21-") &&
+         std::count(text.begin(), text.end(), '-') == 6;
+}
+
 }  // namespace
 
 HRESULT DirectoryStore::Create(const std::filesystem::path& file, std::string_view dns_name,
                                std::string_view flat_name, std::shared_ptr<DirectoryStore>* out,
-                               std::string* error) {
+                               std::string* error, std::string_view domain_sid) {
   if (!IsValidDnsDomainName(dns_name))
     return Fail(error, "\"" + std::string(dns_name) + "\" is not a valid DNS domain name"),
            E_INVALIDARG;
   if (!IsValidFlatName(flat_name))
     return Fail(error, "\"" + std::string(flat_name) +
                            "\" is not a valid flat domain name (1 to 15 characters, no \\/:*?\"<>|.,)"),
+           E_INVALIDARG;
+  if (!domain_sid.empty() && !IsDomainSid(domain_sid))
+    return Fail(error, "\"" + std::string(domain_sid) + "\" is not a domain SID (S-1-5-21-a-b-c)"),
            E_INVALIDARG;
   std::error_code ec;
   if (std::filesystem::exists(file, ec))
@@ -154,9 +164,11 @@ HRESULT DirectoryStore::Create(const std::filesystem::path& file, std::string_vi
   store->domain_dn_ = *Dn::FromDnsDomain(dns_name);
   store->dns_name_ = ToLower(dns_name);
   store->flat_name_ = ToUpper(flat_name);
-  std::random_device rd;
-  const std::string sid = "S-1-5-21-" + std::to_string(rd()) + "-" + std::to_string(rd()) +
-                          "-" + std::to_string(rd());
+  std::string sid(domain_sid);
+  if (sid.empty()) {
+    std::random_device rd;
+    sid = "S-1-5-21-" + std::to_string(rd()) + "-" + std::to_string(rd()) + "-" + std::to_string(rd());
+  }
   {
     Transaction tx(store->db_);
     if (FAILED(tx.status())) return tx.status();

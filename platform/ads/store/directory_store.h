@@ -26,12 +26,13 @@ namespace plat::ads::store {
 
 class DirectoryStore {
  public:
-  // Creates the file of a new domain holding only the domain object, with a fresh domain SID.
+  // Creates the file of a new domain holding only the domain object, with a fresh domain SID,
+  // or the given one ("S-1-5-21-a-b-c": a domain that must be the same on every set-up).
   // Fails with kStatusObjectExists when the file exists, E_INVALIDARG for a malformed DNS or
-  // flat name.
+  // flat name or domain SID.
   static HRESULT Create(const std::filesystem::path& file, std::string_view dns_name,
                         std::string_view flat_name, std::shared_ptr<DirectoryStore>* out,
-                        std::string* error = nullptr);
+                        std::string* error = nullptr, std::string_view domain_sid = {});
   // Opens an existing file; a missing or unreadable one is ERROR_DS_SERVER_DOWN.
   static HRESULT Open(const std::filesystem::path& file, std::shared_ptr<DirectoryStore>* out,
                       std::string* error = nullptr);

@@ -269,9 +269,28 @@ TEST(DirectoryStoreFileTest, CreateAndOpenRefuseBadInput) {
   EXPECT_EQ(DirectoryStore::Open(dir.path() / "missing.sqlite", &store), kStatusServerDown);
   dir.Write("garbage.sqlite", "this is not a database file at all, not even close to one....");
   EXPECT_EQ(DirectoryStore::Open(dir.path() / "garbage.sqlite", &store), kStatusServerDown);
+  for (const char* sid : {"S-1-5-21-1-2", "S-1-5-32-1-2-3", "S-1-5-21-1-2-3-4", "S-1-5-21-1-2-x"})
+    EXPECT_EQ(DirectoryStore::Create(dir.path() / "x.sqlite", "corp.example", "CORP", &store, &error, sid),
+              E_INVALIDARG)
+        << sid;
   ASSERT_EQ(DirectoryStore::Create(dir.path() / "x.sqlite", "corp.example", "CORP", &store), S_OK);
   EXPECT_EQ(DirectoryStore::Create(dir.path() / "x.sqlite", "corp.example", "CORP", &store),
             kStatusObjectExists);
+}
+
+TEST(DirectoryStoreFileTest, AGivenDomainSidIsTheDomainsAndItsAccountsPrefix) {
+  nimba::test::TempDir dir;
+  std::shared_ptr<DirectoryStore> store;
+  std::string error;
+  constexpr const char* kSid = "S-1-5-21-3623811015-3361044348-30300820";
+  ASSERT_EQ(DirectoryStore::Create(dir.path() / "x.sqlite", "corp.example", "CORP", &store, &error, kSid), S_OK)
+      << error;
+  Entry domain;
+  ASSERT_EQ(store->Read("DC=corp,DC=example", {"objectSid"}, &domain), S_OK);
+  const std::string bytes = *domain.First("objectSid");
+  const auto sid = sec::Sid::FromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(sid);
+  EXPECT_EQ(sid->ToString(), kSid);
 }
 
 }  // namespace
