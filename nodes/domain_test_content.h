@@ -8,8 +8,8 @@
 
 #include "directory/ads_access.h"
 #include "directory/link_list.h"
+#include "nodes/node_test_content.h"
 #include "platform/base/text.h"
-#include "platform/grouppolicy/group_policy_object.h"
 
 namespace nodes_testing {
 
@@ -21,13 +21,7 @@ inline std::string PathOf(const std::string& dn) { return "LDAP://DC1/" + dn; }
 
 // A child of class `class_name` named `rdn` ("OU=Sales") below `parent_dn`; its DN.
 inline std::string AddObject(const std::string& parent_dn, const std::string& class_name, const std::string& rdn) {
-  AdsObject parent, child;
-  EXPECT_EQ(AdsBind(PathOf(parent_dn), &parent), S_OK) << parent_dn;
-  if (!parent) return {};
-  EXPECT_EQ(parent->Create(Wide(class_name), Wide(rdn), &child), S_OK) << rdn;
-  if (child) {
-    EXPECT_EQ(child->SetInfo(), S_OK) << rdn;
-  }
+  node_test_content::CreateChild(PathOf(parent_dn), Wide(class_name), rdn);
   return rdn + "," + parent_dn;
 }
 
@@ -38,13 +32,7 @@ inline std::string AddOu(const std::string& parent_dn, const std::string& name) 
 // A new GPO, created by the Group Policy object in corp.example; its path through DC1
 // ("LDAP://DC1/CN={...},CN=Policies,CN=System,DC=corp,DC=example").
 inline std::string NewGpo(const std::string& display_name) {
-  plat::com::ComPtr<plat::gp::IGroupPolicyObject> gpo;
-  EXPECT_EQ(plat::gp::CreateGroupPolicyObject(&gpo), S_OK);
-  if (!gpo) return {};
-  EXPECT_EQ(gpo->New(u"LDAP://DC1", Wide(display_name), 0), S_OK) << display_name;
-  char16_t path[1024] = {};
-  EXPECT_EQ(gpo->GetPath(path, 1024), S_OK);
-  return "LDAP://DC1/" + Narrow(path).substr(7);
+  return node_test_content::CreateGpo(Wide(display_name)).path;
 }
 
 // The serverless form a link list names a GPO by.
@@ -58,16 +46,11 @@ inline void Link(const std::string& container_dn, const std::string& gpo_path) {
 }
 
 inline std::string ReadGpLink(const std::string& container_dn) {
-  AdsObject container;
-  std::string text;
-  if (SUCCEEDED(AdsBind(PathOf(container_dn), &container))) AdsGetString(container, "gPLink", &text);
-  return text;
+  return node_test_content::GpLinkOr(PathOf(container_dn), "");
 }
 
 inline void WriteGpLink(const std::string& container_dn, const std::string& text) {
-  AdsObject container;
-  ASSERT_EQ(AdsBind(PathOf(container_dn), &container), S_OK);
-  ASSERT_EQ(AdsPutString(container, "gPLink", text), S_OK);
+  node_test_content::SetGpLink(PathOf(container_dn), text);
 }
 
 }  // namespace nodes_testing

@@ -9,6 +9,7 @@
 
 #include "directory/ads_access.h"
 #include "directory/link_list.h"
+#include "nodes/node_test_content.h"
 #include "platform/com/com_ptr.h"
 #include "platform/grouppolicy/group_policy_object.h"
 
@@ -21,25 +22,11 @@ inline constexpr const char* kDomainPath = "LDAP://DC1";
 inline std::string PathIn(const std::string& relative) { return "LDAP://DC1/" + relative + "," + kDomainDn; }
 
 // Creates a child of `class_name` named `rdn` below `parent_path`; returns its path.
-inline std::string CreateChild(const std::string& parent_path, const char16_t* class_name, const std::string& rdn) {
-  AdsObject parent, child;
-  EXPECT_EQ(AdsBind(parent_path, &parent), S_OK) << parent_path;
-  if (!parent) return {};
-  EXPECT_EQ(parent->Create(class_name, Wide(rdn), &child), S_OK) << rdn;
-  if (!child) return {};
-  EXPECT_EQ(child->SetInfo(), S_OK) << rdn;
-  return AdsPathOf(child);
-}
+using node_test_content::CreateChild;
 
 // A new GPO of the domain; returns its serverless path, as links are written.
 inline std::string CreateGpo(const std::u16string& display_name) {
-  plat::com::ComPtr<plat::gp::IGroupPolicyObject> gpo;
-  EXPECT_EQ(plat::gp::CreateGroupPolicyObject(&gpo), S_OK);
-  if (!gpo) return {};
-  EXPECT_EQ(gpo->New(Wide(kDomainPath), display_name, 0), S_OK);
-  char16_t path[1024] = {};
-  EXPECT_EQ(gpo->GetPath(path, 1024), S_OK);
-  return Narrow(path);
+  return node_test_content::CreateGpo(display_name).link_path;
 }
 
 // Deletes a GPO (its object and folder); links to it stay behind.
@@ -52,17 +39,11 @@ inline void DeleteGpo(const std::string& gpo_path) {
 
 // The container's gPLink, or "<absent>".
 inline std::string LinkText(const std::string& container_path) {
-  AdsObject container;
-  std::string text;
-  if (FAILED(AdsBind(container_path, &container)) || FAILED(AdsGetString(container, "gPLink", &text)))
-    return "<absent>";
-  return text;
+  return node_test_content::GpLinkOr(container_path, "<absent>");
 }
 
 inline void SetLinkText(const std::string& container_path, const std::string& text) {
-  AdsObject container;
-  ASSERT_EQ(AdsBind(container_path, &container), S_OK);
-  ASSERT_EQ(AdsPutString(container, "gPLink", text), S_OK);
+  node_test_content::SetGpLink(container_path, text);
 }
 
 // The container's gPOptions, or -1 when absent.

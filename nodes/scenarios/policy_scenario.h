@@ -12,6 +12,7 @@
 
 #include "directory/ads_access.h"
 #include "directory/link_list.h"
+#include "nodes/node_test_content.h"
 #include "platform/base/text.h"
 #include "platform/files/path.h"
 #include "platform/files/profile.h"
@@ -34,36 +35,21 @@ class PolicyScenario : public VEVuzadScenario {
  protected:
   // An OU below the domain; returns its path through the controller.
   static std::string CreateOu(const std::string& name) {
-    AdsObject domain, ou;
-    EXPECT_EQ(AdsBind(kDomainPath, &domain), S_OK);
-    EXPECT_EQ(domain->Create(u"organizationalUnit", Wide("OU=" + name), &ou), S_OK);
-    EXPECT_EQ(ou->SetInfo(), S_OK);
+    node_test_content::CreateChild(kDomainPath, u"organizationalUnit", "OU=" + name);
     return OuPath(name);
   }
   static std::string OuPath(const std::string& name) { return "LDAP://DC1/OU=" + name + ",DC=corp,DC=example"; }
 
   static TestGpo CreateGpo(const std::string& name) {
-    plat::com::ComPtr<plat::gp::IGroupPolicyObject> gpo;
-    EXPECT_EQ(plat::gp::CreateGroupPolicyObject(&gpo), S_OK);
-    EXPECT_EQ(gpo->New(u"LDAP://DC1", Wide(name), 0), S_OK);
-    char16_t path[1024] = {}, folder[1024] = {};
-    EXPECT_EQ(gpo->GetPath(path, 1024), S_OK);
-    EXPECT_EQ(gpo->GetFileSysPath(plat::gp::section::kRoot, folder, 1024), S_OK);
-    TestGpo made{name, Narrow(path), "", Narrow(folder)};
-    made.path = "LDAP://DC1/" + made.link_path.substr(7);
-    return made;
+    const node_test_content::MadeGpo made = node_test_content::CreateGpo(Wide(name));
+    return {name, made.link_path, made.path, made.file_sys_path};
   }
 
   static void Link(const std::string& container, const TestGpo& gpo) {
     EXPECT_EQ(AppendLink(container, gpo.link_path), S_OK);
   }
 
-  static std::string LinkText(const std::string& container) {
-    AdsObject object;
-    std::string text;
-    if (FAILED(AdsBind(container, &object)) || FAILED(AdsGetString(object, "gPLink", &text))) return "<none>";
-    return text;
-  }
+  static std::string LinkText(const std::string& container) { return node_test_content::GpLinkOr(container, "<none>"); }
   static bool Links(const std::string& container, const TestGpo& gpo) {
     return plat::FindNoCase(LinkText(container), gpo.link_path) != std::string::npos;
   }
