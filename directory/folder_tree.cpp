@@ -21,12 +21,6 @@ std::string TrimTrailingSeparators(std::string_view path) {
   return std::string(path);
 }
 
-std::string Child(std::string_view folder, std::string_view name) {
-  std::string path = TrimTrailingSeparators(folder);
-  if (path.empty() || !IsSeparator(path.back())) path += '\\';
-  return path + std::string(name);
-}
-
 bool Fail(std::uint32_t error) {
   plat::SetLastError(error);
   return false;
@@ -56,9 +50,9 @@ std::filesystem::path RealFolder(std::string_view path) {
 
 bool DeleteEntries(std::string_view folder) {
   std::vector<files::FileInfo> entries;
-  if (files::FindFiles(Child(folder, "*"), &entries) != ERROR_SUCCESS) return false;
+  if (files::FindFiles(files::JoinPath(folder, "*"), &entries) != ERROR_SUCCESS) return false;
   for (const files::FileInfo& entry : entries) {
-    const std::string path = Child(folder, entry.name);
+    const std::string path = files::JoinPath(folder, entry.name);
     const bool walk = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLink(path);
     if (walk ? !DeleteTree(path, true) : files::DeleteFile(path) != ERROR_SUCCESS) return false;
   }
@@ -67,10 +61,10 @@ bool DeleteEntries(std::string_view folder) {
 
 bool CopyEntries(std::string_view source, std::string_view target) {
   std::vector<files::FileInfo> entries;
-  if (files::FindFiles(Child(source, "*"), &entries) != ERROR_SUCCESS) return false;
+  if (files::FindFiles(files::JoinPath(source, "*"), &entries) != ERROR_SUCCESS) return false;
   for (const files::FileInfo& entry : entries) {
-    const std::string from = Child(source, entry.name);
-    const std::string to = Child(target, entry.name);
+    const std::string from = files::JoinPath(source, entry.name);
+    const std::string to = files::JoinPath(target, entry.name);
     if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
       if (IsLink(from)) return Fail(ERROR_NOT_SUPPORTED);
       if (!CreatePath(to) || !CopyEntries(from, to)) return false;
@@ -98,22 +92,10 @@ bool DeleteTree(std::string_view path, bool remove_self) {
 bool CreatePath(std::string_view path) {
   const std::string full = TrimTrailingSeparators(path);
   if (full.empty()) return Fail(ERROR_INVALID_NAME);
-  // Walk back to the deepest folder that exists, remembering the levels that do not.
-  std::vector<std::string> missing;
-  std::string current = full;
-  while (!current.empty() && !files::FolderExists(current)) {
-    if (files::FileExists(current)) return Fail(ERROR_ALREADY_EXISTS);  // a file is in the way
-    missing.push_back(current);
-    const std::size_t separator = current.find_last_of("\\/");
-    if (separator == std::string::npos) break;
-    current = TrimTrailingSeparators(std::string_view(current).substr(0, separator));
-    if (current.size() == 1 && IsSeparator(current[0])) break;
-  }
-  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-    const std::uint32_t error = files::CreateFolder(*level);
-    if (error != ERROR_SUCCESS && error != ERROR_ALREADY_EXISTS) return false;
-  }
-  return files::FolderExists(full) ? Succeed() : Fail(ERROR_PATH_NOT_FOUND);
+  // Success means the path exists at the end, also when another process made it meanwhile.
+  const std::uint32_t error = files::CreateFolderPath(full);
+  if (files::FolderExists(full)) return Succeed();
+  return Fail(error != ERROR_SUCCESS ? error : ERROR_PATH_NOT_FOUND);
 }
 
 bool CopyTree(std::string_view source, std::string_view target) {

@@ -101,6 +101,17 @@ std::uint32_t CreateFolder(std::string_view path) {
   return Finish(ERROR_SUCCESS);
 }
 
+std::uint32_t CreateFolderPath(std::string_view path) {
+  if (FolderExists(path)) return ERROR_SUCCESS;
+  std::uint32_t error = CreateFolder(path);
+  if (error != ERROR_PATH_NOT_FOUND) return error;
+  std::string_view parent, name;
+  SplitLastComponent(path, &parent, &name);
+  if (parent.empty() || parent.size() >= path.size() || name.empty()) return error;
+  error = CreateFolderPath(parent);
+  return error == ERROR_SUCCESS ? CreateFolder(path) : error;
+}
+
 std::uint32_t RemoveFolder(std::string_view path) {
   LocalPath p;
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);

@@ -43,6 +43,8 @@ bool FolderExists(std::string_view path);
 
 // ERROR_ALREADY_EXISTS when the name is taken, ERROR_PATH_NOT_FOUND without the parent folder.
 std::uint32_t CreateFolder(std::string_view path);
+// Creates a folder and the missing folders above it; success when it exists at the end.
+std::uint32_t CreateFolderPath(std::string_view path);
 // An empty folder only: ERROR_DIR_NOT_EMPTY, ERROR_DIRECTORY for a file. A share's root stays.
 std::uint32_t RemoveFolder(std::string_view path);
 // ERROR_ACCESS_DENIED for a read-only file or a folder.

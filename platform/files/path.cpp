@@ -105,6 +105,13 @@ bool LinkStaysInside(const std::filesystem::path& link, const std::filesystem::p
   return real && IsWithin(real.get(), root);
 }
 
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string out(folder);
+  if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';
+  out += name;
+  return out;
+}
+
 bool IsSharePath(std::string_view path) {
   auto separator = [](char c) { return c == '\\' || c == '/'; };
   return path.size() > 2 && separator(path[0]) && separator(path[1]) && !separator(path[2]);

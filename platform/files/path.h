@@ -33,6 +33,9 @@ std::uint32_t ResolvePath(std::string_view platform_path, LocalPath* out);
 // Whether the symbolic link at `link` resolves to a place inside `root` (a canonical folder).
 bool LinkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root);
 
+// folder + "\" + name (no second separator when the folder ends in one).
+std::string JoinPath(std::string_view folder, std::string_view name);
+
 // Whether the path names something on a share ("\\host\...", either separator): where a
 // path read from the directory (a GPO's folder) must lead, never to this machine's own files.
 bool IsSharePath(std::string_view platform_path);

@@ -24,10 +24,10 @@ bool IsFolder(const files::FileInfo& entry) {
 // The first read-only file below a folder, or empty when there is none.
 std::uint32_t FindReadOnly(const std::string& folder, std::string* found) {
   std::vector<files::FileInfo> entries;
-  const std::uint32_t error = files::FindFiles(JoinPath(folder, "*"), &entries);
+  const std::uint32_t error = files::FindFiles(files::JoinPath(folder, "*"), &entries);
   if (error != ERROR_SUCCESS) return error;
   for (const files::FileInfo& entry : entries) {
-    const std::string path = JoinPath(folder, entry.name);
+    const std::string path = files::JoinPath(folder, entry.name);
     if (IsFolder(entry)) {
       const std::uint32_t inner = FindReadOnly(path, found);
       if (inner != ERROR_SUCCESS || !found->empty()) return inner;
@@ -41,13 +41,13 @@ std::uint32_t FindReadOnly(const std::string& folder, std::string* found) {
 
 std::uint32_t RemoveTree(const std::string& folder, std::string* failed) {
   std::vector<files::FileInfo> entries;
-  std::uint32_t error = files::FindFiles(JoinPath(folder, "*"), &entries);
+  std::uint32_t error = files::FindFiles(files::JoinPath(folder, "*"), &entries);
   if (error != ERROR_SUCCESS) {
     *failed = folder;
     return error;
   }
   for (const files::FileInfo& entry : entries) {
-    const std::string path = JoinPath(folder, entry.name);
+    const std::string path = files::JoinPath(folder, entry.name);
     error = IsFolder(entry) ? RemoveTree(path, failed) : files::DeleteFile(path);
     if (error != ERROR_SUCCESS) {
       if (failed->empty()) *failed = path;
@@ -61,44 +61,26 @@ std::uint32_t RemoveTree(const std::string& folder, std::string* failed) {
 
 }  // namespace
 
-std::string JoinPath(std::string_view folder, std::string_view name) {
-  std::string out(folder);
-  if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';
-  out += name;
-  return out;
-}
-
-std::uint32_t CreateFolderPath(std::string_view folder) {
-  if (files::FolderExists(folder)) return ERROR_SUCCESS;
-  std::uint32_t error = files::CreateFolder(folder);
-  if (error != ERROR_PATH_NOT_FOUND) return error;
-  std::string_view parent, name;
-  files::SplitLastComponent(folder, &parent, &name);
-  if (parent.empty() || parent.size() >= folder.size() || name.empty()) return error;
-  error = CreateFolderPath(parent);
-  return error == ERROR_SUCCESS ? files::CreateFolder(folder) : error;
-}
-
 HRESULT CreateGpoFolder(std::string_view folder, std::string_view display_name,
                         std::string* why) {
   std::string_view parent, name;
   files::SplitLastComponent(folder, &parent, &name);
-  std::uint32_t error = CreateFolderPath(parent);
+  std::uint32_t error = files::CreateFolderPath(parent);
   if (error != ERROR_SUCCESS) return Fail(error, why, "cannot create the folder", parent);
   error = files::CreateFolder(folder);
   if (error != ERROR_SUCCESS) return Fail(error, why, "cannot create the GPO folder", folder);
 
   // From here on the folder is ours: take it away again if any part cannot be made.
   std::string failed_path;
-  const std::string gpt = JoinPath(folder, kGptIni);
+  const std::string gpt = files::JoinPath(folder, kGptIni);
   error = files::WriteProfileString(gpt, kGeneral, "Version", "0");
   if (error == ERROR_SUCCESS)
     error = files::WriteProfileString(gpt, kGeneral, "displayName", display_name);
   if (error != ERROR_SUCCESS) failed_path = gpt;
   for (std::string_view sub : {kMachineFolder, kUserFolder, kAdmFolder}) {
     if (error != ERROR_SUCCESS) break;
-    error = files::CreateFolder(JoinPath(folder, sub));
-    if (error != ERROR_SUCCESS) failed_path = JoinPath(folder, sub);
+    error = files::CreateFolder(files::JoinPath(folder, sub));
+    if (error != ERROR_SUCCESS) failed_path = files::JoinPath(folder, sub);
   }
   if (error == ERROR_SUCCESS) return S_OK;
   std::string ignored;
@@ -130,13 +112,13 @@ HRESULT DeleteGpoFolder(std::string_view folder, std::string* why) {
 }
 
 HRESULT WriteGptVersion(std::string_view folder, std::uint32_t version) {
-  return HresultFromWin32(files::WriteProfileString(JoinPath(folder, kGptIni), kGeneral, "Version",
+  return HresultFromWin32(files::WriteProfileString(files::JoinPath(folder, kGptIni), kGeneral, "Version",
                                                     std::to_string(version)));
 }
 
 HRESULT WriteGptDisplayName(std::string_view folder, std::string_view display_name) {
   return HresultFromWin32(
-      files::WriteProfileString(JoinPath(folder, kGptIni), kGeneral, "displayName", display_name));
+      files::WriteProfileString(files::JoinPath(folder, kGptIni), kGeneral, "displayName", display_name));
 }
 
 }  // namespace plat::gp

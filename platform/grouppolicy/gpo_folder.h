@@ -15,9 +15,6 @@ inline constexpr std::string_view kUserFolder = "User";
 inline constexpr std::string_view kAdmFolder = "Adm";
 inline constexpr std::string_view kPolicyFileName = "registry.pol";
 
-// folder + "\" + name.
-std::string JoinPath(std::string_view folder, std::string_view name);
-
 // Creates the folder of a new GPO: the folder itself (which must not exist yet; the folders
 // above it are created as needed), GPT.INI with [General] Version=0 and displayName, and the
 // Machine, User and Adm folders. On failure nothing of the new folder is left behind.
@@ -32,9 +29,6 @@ HRESULT CheckGpoFolderDeletable(std::string_view folder, std::string* why = null
 // Deletes a GPO's folder with everything in it. A missing folder is success. The check above
 // runs first, so a folder that cannot go whole is left as it is.
 HRESULT DeleteGpoFolder(std::string_view folder, std::string* why = nullptr);
-
-// Creates a folder and the missing folders above it; success when it exists at the end.
-std::uint32_t CreateFolderPath(std::string_view folder);
 
 // [General] Version and displayName of GPT.INI.
 HRESULT WriteGptVersion(std::string_view folder, std::uint32_t version);

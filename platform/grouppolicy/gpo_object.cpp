@@ -120,8 +120,8 @@ HRESULT GroupPolicyObject::BindGpo(std::shared_ptr<ads::DirectoryObject>* out) {
 }
 
 std::string GroupPolicyObject::SectionFolder(std::uint32_t which) const {
-  if (which == section::kUser) return JoinPath(file_sys_path_, kUserFolder);
-  if (which == section::kMachine) return JoinPath(file_sys_path_, kMachineFolder);
+  if (which == section::kUser) return files::JoinPath(file_sys_path_, kUserFolder);
+  if (which == section::kMachine) return files::JoinPath(file_sys_path_, kMachineFolder);
   return file_sys_path_;
 }
 
@@ -141,7 +141,7 @@ void GroupPolicyObject::LoadRegistry() {
   for (bool machine : {false, true}) {
     SectionRegistry& registry = RegistryOf(machine);
     const std::string file =
-        JoinPath(SectionFolder(machine ? section::kMachine : section::kUser), kPolicyFileName);
+        files::JoinPath(SectionFolder(machine ? section::kMachine : section::kUser), kPolicyFileName);
     registry.error = LoadPolicyHive(file, &registry.hive, &registry.why);
     if (FAILED(registry.error))
       registry.why = "the GPO's registry settings cannot be read: " + registry.why;
@@ -290,11 +290,11 @@ HRESULT GroupPolicyObject::Save(bool machine, bool add, const Guid* extension,
   if (FAILED(registry.error)) return Fail(registry.error, registry.why + "; it is not saved over");
 
   const std::string folder = SectionFolder(machine ? section::kMachine : section::kUser);
-  std::uint32_t error = CreateFolderPath(folder);
+  std::uint32_t error = files::CreateFolderPath(folder);
   if (error != ERROR_SUCCESS)
     return Fail(HresultFromWin32(error), "cannot create " + folder + ": " + Win32Message(error));
   if (registry.hive) {
-    const std::string file = JoinPath(folder, kPolicyFileName);
+    const std::string file = files::JoinPath(folder, kPolicyFileName);
     hr = SavePolicyHive(registry.hive, file);
     if (FAILED(hr)) return Fail(hr, "cannot write " + file + ": " + StatusMessage(hr));
   }
@@ -313,7 +313,7 @@ HRESULT GroupPolicyObject::Save(bool machine, bool add, const Guid* extension,
   if (FAILED(hr)) return Fail(hr, "cannot store the GPO's new version: " + StatusMessage(hr));
   hr = WriteGptVersion(file_sys_path_, raised);
   if (FAILED(hr))
-    return Fail(hr, "cannot write the version into " + JoinPath(file_sys_path_, kGptIni) + ": " +
+    return Fail(hr, "cannot write the version into " + files::JoinPath(file_sys_path_, kGptIni) + ": " +
                         StatusMessage(hr));
   return S_OK;
 } catch (...) {
@@ -367,7 +367,7 @@ HRESULT GroupPolicyObject::SetDisplayName(std::u16string_view name) try {
   if (FAILED(hr)) return Fail(hr, "cannot rename the GPO: " + StatusMessage(hr));
   display_name_ = name;
   // GPT.INI repeats the name for tools that read the folder alone; a GPO without one has none.
-  const std::string gpt = JoinPath(file_sys_path_, kGptIni);
+  const std::string gpt = files::JoinPath(file_sys_path_, kGptIni);
   if (files::FileExists(gpt)) {
     hr = WriteGptDisplayName(file_sys_path_, Utf16ToUtf8(name));
     if (FAILED(hr)) return Fail(hr, "cannot write the name into " + gpt + ": " + StatusMessage(hr));

@@ -92,10 +92,10 @@ HRESULT DemoGpoWriter::Create(const DemoGpoName& name, DemoDirectory& directory,
 }
 
 HRESULT DemoGpoWriter::WriteBytes(std::string_view relative, std::string_view bytes) {
-  const std::string path = gp::JoinPath(folder_, relative);
+  const std::string path = plat::files::JoinPath(folder_, relative);
   std::string_view parent, name;
   plat::files::SplitLastComponent(path, &parent, &name);
-  std::uint32_t err = gp::CreateFolderPath(parent);
+  std::uint32_t err = plat::files::CreateFolderPath(parent);
   if (err == ERROR_SUCCESS) err = plat::files::WriteFile(path, bytes);
   if (err != ERROR_SUCCESS)
     return Fail(HresultFromWin32(err), "cannot write " + path + ": " + plat::Win32Message(err));
