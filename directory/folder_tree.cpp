@@ -105,6 +105,8 @@ bool CopyTree(std::string_view source, std::string_view target) {
   return CopyEntries(source, target);
 }
 
+bool SameFolder(std::string_view a, std::string_view b) { return FolderWithin(a, b) && FolderWithin(b, a); }
+
 bool FolderWithin(std::string_view path, std::string_view folder) {
   const std::filesystem::path inner = RealFolder(path);
   const std::filesystem::path outer = RealFolder(folder);

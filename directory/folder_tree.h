@@ -26,3 +26,6 @@ bool CopyTree(std::string_view source, std::string_view target);
 // Whether `path` is `folder` or lies below it, both as they reach the disk (share table, letter
 // case and links resolved); paths that do not exist yet compare by name.
 bool FolderWithin(std::string_view path, std::string_view folder);
+// Whether two paths reach one folder (each within the other): another host name of the share,
+// another letter case or a link to it. Replacing a folder by a copy of itself would delete it first.
+bool SameFolder(std::string_view a, std::string_view b);

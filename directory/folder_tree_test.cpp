@@ -115,4 +115,14 @@ TEST_F(FolderTreeTest, CopyTreeRefusesWhatWouldNeverEnd) {
   EXPECT_EQ(plat::GetLastError(), ERROR_NOT_SUPPORTED);
 }
 
+TEST_F(FolderTreeTest, SameFolderThroughAnotherShareNameOrLetterCase) {
+  fs::create_directories(Local("Machine/Sub"));
+  std::string other_host = Unc("Machine");
+  other_host.replace(0, std::string("\\\\corp.example").size(), "\\\\DC1.corp.example");
+  EXPECT_TRUE(SameFolder(Unc("Machine"), other_host));
+  EXPECT_TRUE(SameFolder(Unc("Machine"), Unc("MACHINE\\")));
+  EXPECT_FALSE(SameFolder(Unc("Machine"), Unc("Machine\\Sub")));
+  EXPECT_FALSE(SameFolder(Unc("Machine"), Unc("User")));
+}
+
 }  // namespace

@@ -64,17 +64,6 @@ HRESULT BindGpoFolder(std::string_view gpo_path, AdsObject* gpo, std::string* fo
   return hr;
 }
 
-// Whether two folder paths name one folder: the same text without regard to case, or two
-// names (another host name of the share, say) for the same folder on disk. Replacing a folder
-// by a copy of itself would delete it first.
-bool SameFolder(std::string_view a, std::string_view b) {
-  if (EqualsNoCase(a, b)) return true;
-  files::LocalPath local_a, local_b;
-  if (files::ResolvePath(a, &local_a) != 0 || files::ResolvePath(b, &local_b) != 0) return false;
-  if (!local_a.exists || !local_b.exists) return false;
-  std::error_code error;
-  return std::filesystem::equivalent(local_a.path, local_b.path, error);
-}
 
 // The folder browser for a backup directory; the chosen folder ends in a separator, as the
 // backup store expects its directory. nullopt when the user cancelled.
@@ -179,7 +168,8 @@ HRESULT CPolicyNode::Paste(IDataObject* dropped) {
   hr = BindGpoFolder(source->gpo_path_, &source_gpo, &source_folder);
   if (SUCCEEDED(hr)) hr = BindGpoFolder(gpo_path_, &target_gpo, &target_folder);
   if (FAILED(hr)) return hr;
-  if (SameFolder(source_folder, target_folder)) return S_OK;  // a link of the same GPO
+  // A link of the same GPO: the same text without regard to case, or the same folder on disk.
+  if (EqualsNoCase(source_folder, target_folder) || SameFolder(source_folder, target_folder)) return S_OK;
 
   // A failure in one folder does not keep the other from being replaced; the first one is
   // what the console is told.

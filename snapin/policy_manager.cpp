@@ -28,7 +28,7 @@ HRESULT CNBPolicyManager::ReplaceGPOFolders(std::u16string_view source_folder, s
 
   // The GPO's own folder as the source: its folders already are the source's, and deleting
   // them first would lose them.
-  if (FolderWithin(source, target) && FolderWithin(target, source)) return S_OK;
+  if (SameFolder(source, target)) return S_OK;
   constexpr const char* kFolders[] = {"\\User", "\\Machine", "\\Adm"};
   // A source folder that overlaps the folder it replaces would be deleted or copied into itself.
   for (const char* sub : kFolders) {
