@@ -1,6 +1,8 @@
 #pragma once
 // The platform's 32-bit status codes: zero and positive are success, negative is failure.
 // Win32 error numbers are plain codes (0 success); HresultFromWin32 wraps them as status codes.
+// A code with a reason in words, and a value-or-failure for calls that return something, are
+// plat::Status and plat::Expected<T> in status_or.h: the system's own code returns those.
 #include <cstdint>
 #include <string>
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/base/text.h"
+
 namespace plat::com {
 namespace {
 
@@ -20,6 +22,11 @@ HRESULT GetErrorInfo(ErrorInfo* out) {
   *out = std::move(*last_error);
   last_error.reset();
   return S_OK;
+}
+
+HRESULT ReportStatus(const Status& status, std::u16string source) {
+  if (!status.ok()) SetErrorInfo({Utf8ToUtf16(status.Message()), std::move(source), status.code()});
+  return status.code();
 }
 
 }  // namespace plat::com

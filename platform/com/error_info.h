@@ -10,9 +10,13 @@
 //   // in the caller
 //   com::ErrorInfo error;
 //   if (com::GetErrorInfo(&error) == S_OK) ShowMessage(error.description);
+//
+// An interface method that has a plat::Status ends with `return com::ReportStatus(status);`:
+// a failure's reason goes to the error object and the method returns the bare code.
 #include <string>
 
 #include "platform/base/status.h"
+#include "platform/base/status_or.h"
 
 namespace plat::com {
 
@@ -26,5 +30,9 @@ void SetErrorInfo(ErrorInfo info);
 void ClearErrorInfo();
 // S_OK with the thread's error object, which is then cleared; S_FALSE when there is none.
 HRESULT GetErrorInfo(ErrorInfo* out);
+
+// The status's code; a failure also leaves its text (plat::Status::Message) in the thread's
+// error object, naming `source`. A success leaves the error object as it is.
+HRESULT ReportStatus(const Status& status, std::u16string source = {});
 
 }  // namespace plat::com

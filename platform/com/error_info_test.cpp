@@ -40,5 +40,23 @@ TEST(ErrorInfo, BelongsToTheThreadThatReportedIt) {
   EXPECT_EQ(error.description, u"main thread");
 }
 
+TEST(ErrorInfo, AReportedStatusLeavesItsReasonAndReturnsTheBareCode) {
+  ClearErrorInfo();
+  EXPECT_EQ(ReportStatus(plat::Ok()), S_OK);
+  ErrorInfo error;
+  EXPECT_EQ(GetErrorInfo(&error), S_FALSE) << "a success reports nothing";
+
+  EXPECT_EQ(ReportStatus(plat::Fail(E_ACCESSDENIED, "Cannot write GPT.INI in Zürich."), u"App.One.1"),
+            E_ACCESSDENIED);
+  ASSERT_EQ(GetErrorInfo(&error), S_OK);
+  EXPECT_EQ(error.description, u"Cannot write GPT.INI in Zürich.");
+  EXPECT_EQ(error.source, u"App.One.1");
+  EXPECT_EQ(error.code, E_ACCESSDENIED);
+
+  EXPECT_EQ(ReportStatus(E_FAIL), E_FAIL);
+  ASSERT_EQ(GetErrorInfo(&error), S_OK);
+  EXPECT_EQ(error.description, u"Unspecified error") << "a bare code still has words";
+}
+
 }  // namespace
 }  // namespace plat::com
