@@ -2,12 +2,10 @@
 
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <vector>
 
 #include "platform/base/status.h"
 #include "platform/files/file_ops.h"
-#include "platform/files/find_files.h"
+#include "platform/files/folder_walk.h"
 #include "platform/files/path.h"
 
 namespace files = plat::files;
@@ -31,14 +29,6 @@ bool Succeed() {
   return true;
 }
 
-// Whether the entry at a platform path is a symbolic link (to anything).
-bool IsLink(std::string_view path) {
-  files::LocalPath local;
-  struct stat st;
-  return files::ResolvePath(path, &local) == ERROR_SUCCESS && local.exists &&
-         ::lstat(local.path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 // The folder a platform path reaches, links resolved; empty when it cannot be told.
 std::filesystem::path RealFolder(std::string_view path) {
   files::LocalPath local;
@@ -48,45 +38,12 @@ std::filesystem::path RealFolder(std::string_view path) {
   return ec ? std::filesystem::path() : real;
 }
 
-bool DeleteEntries(std::string_view folder) {
-  std::vector<files::FileInfo> entries;
-  if (files::FindFiles(files::JoinPath(folder, "*"), &entries) != ERROR_SUCCESS) return false;
-  for (const files::FileInfo& entry : entries) {
-    const std::string path = files::JoinPath(folder, entry.name);
-    const bool walk = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsLink(path);
-    if (walk ? !DeleteTree(path, true) : files::DeleteFile(path) != ERROR_SUCCESS) return false;
-  }
-  return true;
-}
-
-bool CopyEntries(std::string_view source, std::string_view target) {
-  std::vector<files::FileInfo> entries;
-  if (files::FindFiles(files::JoinPath(source, "*"), &entries) != ERROR_SUCCESS) return false;
-  for (const files::FileInfo& entry : entries) {
-    const std::string from = files::JoinPath(source, entry.name);
-    const std::string to = files::JoinPath(target, entry.name);
-    if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      if (IsLink(from)) return Fail(ERROR_NOT_SUPPORTED);
-      if (!CreatePath(to) || !CopyEntries(from, to)) return false;
-    } else {
-      if (!CreatePath(target) || files::CopyFile(from, to, false) != ERROR_SUCCESS) return false;
-    }
-  }
-  return Succeed();
-}
-
 }  // namespace
 
 bool DeleteTree(std::string_view path, bool remove_self) {
-  if (!files::FileExists(path)) return Succeed();
-  if (remove_self && IsLink(path)) return files::DeleteFile(path) == ERROR_SUCCESS;
-  if (!files::FolderExists(path)) return Fail(ERROR_DIRECTORY);
-  if (!DeleteEntries(path)) return false;
-  if (!remove_self) return Succeed();
-  const std::uint32_t error = files::RemoveFolder(path);
-  return error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-             ? Succeed()
-             : false;
+  files::DeleteTreeOptions options;
+  options.remove_self = remove_self;
+  return files::DeleteFolderTree(path, options) == ERROR_SUCCESS;
 }
 
 bool CreatePath(std::string_view path) {
@@ -99,10 +56,8 @@ bool CreatePath(std::string_view path) {
 }
 
 bool CopyTree(std::string_view source, std::string_view target) {
-  if (!files::FileExists(source)) return Succeed();
-  if (!files::FolderExists(source)) return Fail(ERROR_DIRECTORY);
-  if (FolderWithin(target, source)) return Fail(ERROR_INVALID_PARAMETER);
-  return CopyEntries(source, target);
+  if (files::FolderExists(source) && FolderWithin(target, source)) return Fail(ERROR_INVALID_PARAMETER);
+  return files::CopyFolderTree(source, target) == ERROR_SUCCESS;
 }
 
 bool SameFolder(std::string_view a, std::string_view b) { return FolderWithin(a, b) && FolderWithin(b, a); }

@@ -4,9 +4,10 @@
 // Each stops at the first failing file operation and leaves what was already done; the thread's
 // last error (plat::GetLastError) then says why.
 //
-// A symbolic link inside a tree is never walked through: DeleteTree removes the link itself,
-// never what it points to, and CopyTree refuses a link to a folder (it may lead back into the
-// tree and never end).
+// DeleteTree and CopyTree are the platform's one folder walk (platform/files/folder_walk.h): a
+// symbolic link is never followed (DeleteTree removes the link itself, never what it points to;
+// CopyTree refuses it, ERROR_NOT_SUPPORTED), and a listed name that a path would read as another
+// place ("..\..\{B}") stops the walk with ERROR_INVALID_NAME.
 #include <string_view>
 
 // Deletes everything below `path`, and with remove_self the folder itself. A path that does not

@@ -51,10 +51,11 @@ std::uint32_t CopyUserAttributes(const char* from, int to_fd) {
 
 std::uint32_t WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                   unsigned new_file_mode) {
-  mode_t mode = static_cast<mode_t>(new_file_mode);
+  constexpr mode_t kPermissionBits = 0777;
+  mode_t mode = static_cast<mode_t>(new_file_mode) & kPermissionBits;
   struct stat st;
   const bool replacing = ::stat(target.c_str(), &st) == 0;
-  if (replacing) mode = st.st_mode & 07777;
+  if (replacing) mode = st.st_mode & kPermissionBits;
 
   std::string temp = target.string() + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());

@@ -19,19 +19,21 @@ std::chrono::system_clock::time_point TimeOf(const struct statx_timestamp& t) {
 }  // namespace
 
 std::uint32_t InfoOfLocalPath(const std::filesystem::path& path, std::string name,
-                              FileInfo* info) {
+                              FileInfo* info, bool follow_links) {
   struct statx sx;
   const unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-  if (::statx(AT_FDCWD, path.c_str(), 0, mask, &sx) != 0 &&
+  if ((!follow_links || ::statx(AT_FDCWD, path.c_str(), 0, mask, &sx) != 0) &&
       ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, mask, &sx) != 0)
     return Win32FromErrno(errno);
   *info = FileInfo{};
   info->name = std::move(name);
+  const bool link = S_ISLNK(sx.stx_mode);
   const bool folder = S_ISDIR(sx.stx_mode);
+  if (link) info->attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   if (folder) info->attributes |= FILE_ATTRIBUTE_DIRECTORY;
   if (IsReadOnlyMode(sx.stx_mode)) info->attributes |= FILE_ATTRIBUTE_READONLY;
   if (info->attributes == 0) info->attributes = FILE_ATTRIBUTE_NORMAL;
-  info->size = folder ? 0 : sx.stx_size;
+  info->size = folder || link ? 0 : sx.stx_size;
   info->last_access_time = TimeOf(sx.stx_atime);
   info->last_write_time = TimeOf(sx.stx_mtime);
   info->creation_time = (sx.stx_mask & STATX_BTIME) ? TimeOf(sx.stx_btime) : info->last_write_time;

@@ -1,5 +1,5 @@
 #pragma once
-// A FileInfo from a local path (links followed; a dangling link describes the link itself).
+// A FileInfo from a local path.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,6 +8,9 @@
 
 namespace plat::files {
 
-std::uint32_t InfoOfLocalPath(const std::filesystem::path& path, std::string name, FileInfo* info);
+// With follow_links a link describes what it points to (a dangling one the link itself). Without,
+// a link describes itself: FILE_ATTRIBUTE_REPARSE_POINT, never a folder, size 0.
+std::uint32_t InfoOfLocalPath(const std::filesystem::path& path, std::string name, FileInfo* info,
+                              bool follow_links = true);
 
 }  // namespace plat::files

@@ -42,7 +42,8 @@ std::uint32_t CopyLocalFile(const std::filesystem::path& from, const std::filesy
   if (::stat(from.c_str(), &st) != 0) return Win32FromErrno(errno);
   std::string bytes;
   if (std::uint32_t err = ReadLocalFile(from, &bytes); err != ERROR_SUCCESS) return err;
-  const mode_t mode = st.st_mode & 07777;
+  // Permission bits only: a set-user-id bit would make the copy run as whoever made it.
+  const mode_t mode = st.st_mode & 0777;
   if (std::uint32_t err = WriteFileAtomically(to, bytes, mode); err != ERROR_SUCCESS) return err;
   // The new file kept the mode of the one it replaced; the copy takes the source's.
   if (::chmod(to.c_str(), mode) != 0) return Win32FromErrno(errno);
@@ -58,6 +59,13 @@ std::uint32_t GetFileInfo(std::string_view path, FileInfo* info) {
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
   std::string name = p.is_share_root ? std::string() : p.path.filename().string();
   return Finish(InfoOfLocalPath(p.path, std::move(name), info));
+}
+
+std::uint32_t GetEntryInfo(std::string_view path, FileInfo* info) {
+  LocalPath p;
+  if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
+  std::string name = p.is_share_root ? std::string() : p.path.filename().string();
+  return Finish(InfoOfLocalPath(p.path, std::move(name), info, /*follow_links=*/false));
 }
 
 std::uint32_t GetFileAttributes(std::string_view path, std::uint32_t* attributes) {

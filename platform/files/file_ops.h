@@ -18,13 +18,16 @@ inline constexpr std::uint32_t FILE_ATTRIBUTE_SYSTEM = 0x04;
 inline constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
 inline constexpr std::uint32_t FILE_ATTRIBUTE_ARCHIVE = 0x20;
 inline constexpr std::uint32_t FILE_ATTRIBUTE_NORMAL = 0x80;
+inline constexpr std::uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 inline constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 namespace plat::files {
 
 struct FileInfo {
   std::string name;  // as stored on disk
-  std::uint32_t attributes = 0;  // DIRECTORY, READONLY, or NORMAL when neither
+  // DIRECTORY, READONLY, or NORMAL when neither; REPARSE_POINT for a symbolic link described
+  // as itself (listings, GetEntryInfo), which is then never a DIRECTORY.
+  std::uint32_t attributes = 0;
   std::uint64_t size = 0;        // 0 for folders
   // Where the file system keeps no creation time, the last write time stands in for it.
   std::chrono::system_clock::time_point creation_time;
@@ -32,7 +35,11 @@ struct FileInfo {
   std::chrono::system_clock::time_point last_write_time;
 };
 
+// What the path leads to: a symbolic link at its end is followed.
 std::uint32_t GetFileInfo(std::string_view path, FileInfo* info);
+// The entry the path names itself: a symbolic link at its end is described as a link
+// (FILE_ATTRIBUTE_REPARSE_POINT), as listings show it.
+std::uint32_t GetEntryInfo(std::string_view path, FileInfo* info);
 std::uint32_t GetFileAttributes(std::string_view path, std::uint32_t* attributes);
 // Only READONLY has an effect; the other bits are accepted and ignored.
 std::uint32_t SetFileAttributes(std::string_view path, std::uint32_t attributes);
@@ -49,7 +56,8 @@ std::uint32_t CreateFolderPath(std::string_view path);
 std::uint32_t RemoveFolder(std::string_view path);
 // ERROR_ACCESS_DENIED for a read-only file or a folder.
 std::uint32_t DeleteFile(std::string_view path);
-// Copies content, permission bits (so the read-only attribute) and times. With fail_if_exists an
+// Copies content, permission bits (so the read-only attribute) and times; never the set-user-id,
+// set-group-id and sticky bits, so a copy made by an administrator runs as no one else. With fail_if_exists an
 // existing target gives ERROR_FILE_EXISTS; a read-only or folder target ERROR_ACCESS_DENIED.
 // The target is replaced atomically.
 std::uint32_t CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);

@@ -38,7 +38,7 @@ std::uint32_t FindFiles(std::string_view pattern, std::vector<FileInfo>* entries
         S_ISLNK(link_st.st_mode) && !LinkStaysInside(full, dir.share_root))
       continue;
     FileInfo info;
-    if (InfoOfLocalPath(full, std::string(entry), &info) == ERROR_SUCCESS)
+    if (InfoOfLocalPath(full, std::string(entry), &info, /*follow_links=*/false) == ERROR_SUCCESS)
       entries->push_back(std::move(info));
   }
   std::sort(entries->begin(), entries->end(), [](const FileInfo& a, const FileInfo& b) {

@@ -105,6 +105,13 @@ bool LinkStaysInside(const std::filesystem::path& link, const std::filesystem::p
   return real && IsWithin(real.get(), root);
 }
 
+bool IsSingleComponent(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name)
+    if (IsSeparator(c)) return false;
+  return IsValidName(name);
+}
+
 std::string JoinPath(std::string_view folder, std::string_view name) {
   std::string out(folder);
   if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';

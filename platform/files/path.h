@@ -33,6 +33,12 @@ std::uint32_t ResolvePath(std::string_view platform_path, LocalPath* out);
 // Whether the symbolic link at `link` resolves to a place inside `root` (a canonical folder).
 bool LinkStaysInside(const std::filesystem::path& link, const std::filesystem::path& root);
 
+// Whether a name read from a listing reaches exactly that entry when joined to its folder: not
+// empty, not "." or "..", no separator ("\" or "/", which a path would split at) and none of the
+// characters paths refuse. A Linux file name may hold "\" ("..\..\{B}" is one name there); joined,
+// it would spell a path that leads elsewhere.
+bool IsSingleComponent(std::string_view name);
+
 // folder + "\" + name (no second separator when the folder ends in one).
 std::string JoinPath(std::string_view folder, std::string_view name);
 
