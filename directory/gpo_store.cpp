@@ -13,6 +13,7 @@
 #include "platform/files/file_ops.h"
 #include "platform/files/path.h"
 #include "platform/files/profile.h"
+#include "platform/grouppolicy/gpo_folder.h"
 #include "platform/grouppolicy/gpo_version.h"
 #include "platform/grouppolicy/group_policy_object.h"
 
@@ -169,6 +170,18 @@ HRESULT CreateDirectoryObject(std::string_view source_name, std::string_view cla
   if (FAILED(hr)) return hr;
   *out = std::move(object);
   return S_OK;
+}
+
+HRESULT GpoFolderOf(const AdsObject& gpo, std::string* folder) {
+  folder->clear();
+  std::string path;
+  HRESULT hr = AdsGetString(gpo, kFolderAttribute, &path);
+  if (FAILED(hr)) return hr;
+  const std::string name = AdsNameOf(gpo);  // "CN={GUID}"
+  const std::size_t equals = name.find('=');
+  hr = plat::gp::CheckGpoFolderPath(path, equals == std::string::npos ? "" : name.substr(equals + 1));
+  if (SUCCEEDED(hr)) *folder = std::move(path);
+  return hr;
 }
 
 std::string GPOFolderThroughController(std::string_view gpo_path, std::string_view controller) {

@@ -49,6 +49,12 @@ HRESULT FindLinkingContainers(const AdsObject& gpo, std::string_view server, std
 HRESULT CreateDirectoryObject(std::string_view source_name, std::string_view class_name,
                               std::string_view parent_path, AdsObject* out);
 
+// The GPO's folder (gPCFileSysPath) for working on its files: only a folder on a share named
+// after the GPO's own {GUID} (plat::gp::CheckGpoFolderPath), as the value comes from the
+// directory and another GPO's folder must never be written in this one's name.
+// E_ADS_PROPERTY_INVALID or E_ACCESSDENIED otherwise.
+HRESULT GpoFolderOf(const AdsObject& gpo, std::string* folder);
+
 // The GPO's folder through the controller's DNS name: "\\" + controller + "." + gPCFileSysPath
 // without its leading "\\".
 // "" when the GPO cannot be bound or has no gPCFileSysPath.

@@ -54,13 +54,11 @@ com::ComPtr<gp::IGroupPolicyObject> NewGroupPolicyObject() {
   return gpo;
 }
 
-// Binds a GPO and reads its SYSVOL folder.
+// Binds a GPO and reads its SYSVOL folder, which must be the GPO's own (GpoFolderOf): the
+// target's folders are deleted and rewritten, and the source's are what the target receives.
 HRESULT BindGpoFolder(std::string_view gpo_path, AdsObject* gpo, std::string* folder) {
   HRESULT hr = AdsBind(gpo_path, gpo);
-  if (SUCCEEDED(hr)) hr = AdsGetString(*gpo, "gPCFileSysPath", folder);
-  // The folders are deleted and rewritten: a value that is not a share path is refused, so
-  // the directory never points this at the machine's own files.
-  if (SUCCEEDED(hr) && !files::IsSharePath(*folder)) hr = E_ADS_PROPERTY_INVALID;
+  if (SUCCEEDED(hr)) hr = GpoFolderOf(*gpo, folder);
   return hr;
 }
 

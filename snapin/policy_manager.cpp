@@ -4,6 +4,7 @@
 
 #include "directory/ads_access.h"
 #include "directory/folder_tree.h"
+#include "directory/gpo_store.h"
 #include "platform/com/error_info.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/path.h"
@@ -23,8 +24,7 @@ HRESULT CNBPolicyManager::ReplaceGPOFolders(std::u16string_view source_folder, s
   AdsObject gpo;
   if (FAILED(AdsBind(path, &gpo))) return ReportError(path + "\nCan't find Group Policy Object");
   std::string target;
-  if (FAILED(AdsGetString(gpo, "gPCFileSysPath", &target)) || !plat::files::IsSharePath(target))
-    return ReportError(path + "\nInvalid Group Policy Object");
+  if (FAILED(GpoFolderOf(gpo, &target))) return ReportError(path + "\nInvalid Group Policy Object");
 
   // The GPO's own folder as the source: its folders already are the source's, and deleting
   // them first would lose them.

@@ -86,9 +86,14 @@ TEST_F(ReplaceGpoFoldersTest, FailuresDescribeWhatFailed) {
   EXPECT_EQ(Outcome(Replace(missing, GpoPath(kGuid))), Failure(missing + "\nCan't find directory"));
   EXPECT_EQ(Outcome(Replace(source_.string(), gone)), Failure(gone + "\nCan't find Group Policy Object"));
 
-  // A folder the directory does not name, or names outside SYSVOL, is not the GPO's.
+  // A folder the directory does not name, names outside SYSVOL, or names after another GPO is
+  // not the GPO's.
+  const std::string other = "{AAAAAAAA-0000-0000-0000-000000000002}";
+  MakeGpo(other, 1);
+  Write(LocalFolder(other) / "User" / "other.txt", "other user");
   AdsObject gpo = Bind(GpoPath(kGuid));
-  for (const std::string& folder : {std::string(), (home_.path() / "local").string()}) {
+  for (const std::string& folder :
+       {std::string(), (home_.path() / "local").string(), GpoFolder(other)}) {
     if (folder.empty()) {
       ASSERT_EQ(gpo->PutEx(plat::ads::PutControl::kClear, u"gPCFileSysPath", {}), S_OK);
       ASSERT_EQ(gpo->SetInfo(), S_OK);
@@ -100,6 +105,7 @@ TEST_F(ReplaceGpoFoldersTest, FailuresDescribeWhatFailed) {
         << folder;
   }
   EXPECT_EQ(Read(LocalFolder(kGuid) / "User" / "old.txt"), "old user");
+  EXPECT_EQ(Read(LocalFolder(other) / "User" / "other.txt"), "other user");
 }
 
 TEST_F(ReplaceGpoFoldersTest, AFolderThatCannotBeReplacedEndsTheOperationThere) {

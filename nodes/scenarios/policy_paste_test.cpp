@@ -102,5 +102,19 @@ TEST_F(PolicyPasteScenario, ATargetWhoseFolderIsNotOnAShareIsLeftAlone) {
   EXPECT_EQ(MessageBoxes().size(), 1u);
 }
 
+TEST_F(PolicyPasteScenario, ATargetWhoseFolderIsAnotherGposIsLeftAlone) {
+  // Whoever may edit the target may point its folder at another GPO's: a drop must not then
+  // replace that GPO's settings.
+  const TestGpo other = CreateGpo("Bystander");
+  WriteFile(other, "Machine/registry.pol", "bystander machine");
+  AdsObject object;
+  ASSERT_EQ(AdsBind(target_.path, &object), S_OK);
+  ASSERT_EQ(AdsPutString(object, "gPCFileSysPath", other.file_sys_path), S_OK);
+  ui_.AnswerMessageBox("could not paste \"Source\"", ui::kIdOk);
+  console_->Drag(kSource, kTarget);
+  EXPECT_EQ(ReadFile(other, "Machine/registry.pol"), "bystander machine");
+  EXPECT_EQ(MessageBoxes().size(), 1u);
+}
+
 }  // namespace
 }  // namespace vevuzad::testing

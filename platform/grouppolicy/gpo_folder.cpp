@@ -1,9 +1,9 @@
 #include "platform/grouppolicy/gpo_folder.h"
 
-#include <vector>
-
+#include "platform/base/guid.h"
+#include "platform/base/text.h"
 #include "platform/files/file_ops.h"
-#include "platform/files/find_files.h"
+#include "platform/files/folder_walk.h"
 #include "platform/files/path.h"
 #include "platform/files/profile.h"
 
@@ -17,49 +17,34 @@ HRESULT Fail(std::uint32_t error, std::string* why, std::string_view what, std::
   return HresultFromWin32(error);
 }
 
-bool IsFolder(const files::FileInfo& entry) {
-  return (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// The first read-only file below a folder, or empty when there is none.
-std::uint32_t FindReadOnly(const std::string& folder, std::string* found) {
-  std::vector<files::FileInfo> entries;
-  const std::uint32_t error = files::FindFiles(files::JoinPath(folder, "*"), &entries);
-  if (error != ERROR_SUCCESS) return error;
-  for (const files::FileInfo& entry : entries) {
-    const std::string path = files::JoinPath(folder, entry.name);
-    if (IsFolder(entry)) {
-      const std::uint32_t inner = FindReadOnly(path, found);
-      if (inner != ERROR_SUCCESS || !found->empty()) return inner;
-    } else if (entry.attributes & FILE_ATTRIBUTE_READONLY) {
-      *found = path;
-      return ERROR_SUCCESS;
-    }
-  }
-  return ERROR_SUCCESS;
-}
-
-std::uint32_t RemoveTree(const std::string& folder, std::string* failed) {
-  std::vector<files::FileInfo> entries;
-  std::uint32_t error = files::FindFiles(files::JoinPath(folder, "*"), &entries);
-  if (error != ERROR_SUCCESS) {
-    *failed = folder;
-    return error;
-  }
-  for (const files::FileInfo& entry : entries) {
-    const std::string path = files::JoinPath(folder, entry.name);
-    error = IsFolder(entry) ? RemoveTree(path, failed) : files::DeleteFile(path);
-    if (error != ERROR_SUCCESS) {
-      if (failed->empty()) *failed = path;
-      return error;
-    }
-  }
-  error = files::RemoveFolder(folder);
-  if (error != ERROR_SUCCESS) *failed = folder;
-  return error;
+// Why a GPO's folder cannot go, naming the entry that keeps it.
+HRESULT FailToDelete(std::uint32_t error, std::string_view path, std::string* why) {
+  std::uint32_t attributes = 0;
+  if (error == ERROR_ACCESS_DENIED && files::GetFileAttributes(path, &attributes) == ERROR_SUCCESS &&
+      (attributes & FILE_ATTRIBUTE_READONLY))
+    return Fail(error, why, "the GPO folder holds a read-only file,", path);
+  if (error == ERROR_INVALID_NAME)
+    return Fail(error, why, "the GPO folder holds a name that is no file name here,", path);
+  return Fail(error, why, "cannot delete", path);
 }
 
 }  // namespace
+
+HRESULT CheckGpoFolderPath(std::string_view folder, std::string_view guid, std::string* why) {
+  if (!files::IsSharePath(folder)) {
+    if (why) *why = "the GPO's folder \"" + std::string(folder) + "\" is not on a share";
+    return E_ADS_PROPERTY_INVALID;
+  }
+  std::string_view parent, name;
+  files::SplitLastComponent(folder, &parent, &name);
+  if (!Guid::Parse(guid) || !EqualsNoCase(name, guid)) {
+    if (why)
+      *why = "the GPO's folder " + std::string(folder) + " is not named after the GPO (" +
+             std::string(guid) + "); it is not written";
+    return E_ACCESSDENIED;
+  }
+  return S_OK;
+}
 
 HRESULT CreateGpoFolder(std::string_view folder, std::string_view display_name,
                         std::string* why) {
@@ -83,32 +68,22 @@ HRESULT CreateGpoFolder(std::string_view folder, std::string_view display_name,
     if (error != ERROR_SUCCESS) failed_path = files::JoinPath(folder, sub);
   }
   if (error == ERROR_SUCCESS) return S_OK;
-  std::string ignored;
-  RemoveTree(std::string(folder), &ignored);
+  files::DeleteFolderTree(folder, files::DeleteTreeOptions{});
   return Fail(error, why, "cannot create", failed_path);
 }
 
 HRESULT CheckGpoFolderDeletable(std::string_view folder, std::string* why) {
-  if (!files::FolderExists(folder)) {
-    files::FileInfo info;
-    const std::uint32_t error = files::GetFileInfo(folder, &info);
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return S_OK;
-    return Fail(error == ERROR_SUCCESS ? ERROR_DIRECTORY : error, why, "cannot delete", folder);
-  }
-  std::string read_only;
-  const std::uint32_t error = FindReadOnly(std::string(folder), &read_only);
-  if (error != ERROR_SUCCESS) return Fail(error, why, "cannot read", folder);
-  if (!read_only.empty())
-    return Fail(ERROR_ACCESS_DENIED, why, "the GPO folder holds a read-only file,", read_only);
-  return S_OK;
+  std::string failed;
+  const std::uint32_t error = files::CheckFolderTreeDeletable(folder, &failed);
+  return error == ERROR_SUCCESS ? S_OK : FailToDelete(error, failed, why);
 }
 
 HRESULT DeleteGpoFolder(std::string_view folder, std::string* why) {
-  HRESULT hr = CheckGpoFolderDeletable(folder, why);
-  if (FAILED(hr) || !files::FolderExists(folder)) return hr;
+  files::DeleteTreeOptions options;
+  options.check_first = true;
   std::string failed;
-  const std::uint32_t error = RemoveTree(std::string(folder), &failed);
-  return error == ERROR_SUCCESS ? S_OK : Fail(error, why, "cannot delete", failed);
+  const std::uint32_t error = files::DeleteFolderTree(folder, options, &failed);
+  return error == ERROR_SUCCESS ? S_OK : FailToDelete(error, failed, why);
 }
 
 HRESULT WriteGptVersion(std::string_view folder, std::uint32_t version) {

@@ -15,6 +15,14 @@ inline constexpr std::string_view kUserFolder = "User";
 inline constexpr std::string_view kAdmFolder = "Adm";
 inline constexpr std::string_view kPolicyFileName = "registry.pol";
 
+// Whether `folder` (a gPCFileSysPath) may be written as the folder of the GPO named `guid` (the
+// "{GUID}" of its CN): a path on a share whose last component is that GUID, in any letter case.
+// The path comes from the directory, where whoever may edit a GPO may change it; pointed at
+// another GPO's folder it would turn an administrator's save, paste or delete into a write over
+// that GPO. Every write to a GPO's folder checks this first. E_ADS_PROPERTY_INVALID for a path
+// that is not on a share, E_ACCESSDENIED for one that is not the GPO's own; `why` says which.
+HRESULT CheckGpoFolderPath(std::string_view folder, std::string_view guid, std::string* why = nullptr);
+
 // Creates the folder of a new GPO: the folder itself (which must not exist yet; the folders
 // above it are created as needed), GPT.INI with [General] Version=0 and displayName, and the
 // Machine, User and Adm folders. On failure nothing of the new folder is left behind.
@@ -23,7 +31,9 @@ HRESULT CreateGpoFolder(std::string_view folder, std::string_view display_name,
                         std::string* why = nullptr);
 
 // Whether DeleteGpoFolder would remove the whole folder: a read-only file anywhere below it
-// gives ERROR_ACCESS_DENIED (as its deletion would). A missing folder is fine.
+// gives ERROR_ACCESS_DENIED (as its deletion would), a name that is no file name here
+// ERROR_INVALID_NAME (files/folder_walk.h). A missing folder is fine. A symbolic link below it
+// is removed as a link, never followed.
 HRESULT CheckGpoFolderDeletable(std::string_view folder, std::string* why = nullptr);
 
 // Deletes a GPO's folder with everything in it. A missing folder is success. The check above

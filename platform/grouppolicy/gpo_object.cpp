@@ -58,14 +58,6 @@ std::optional<ads::Time> TimeOf(ads::DirectoryObject& object, std::u16string_vie
   return *value.UtcTime();
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string_view LastComponent(std::string_view path) {
-  while (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
-  const std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 // A name is one line of text: GPT.INI repeats it, and lists and titles show it.
 bool IsUsableName(std::u16string_view name) {
   if (name.empty()) return false;
@@ -105,10 +97,14 @@ HRESULT GroupPolicyObject::CheckOpen() {
   return open_ ? S_OK : Fail(E_UNEXPECTED, "no GPO is open");
 }
 
+// Every change goes through here, and so does the check that the folder written is the GPO's own.
 HRESULT GroupPolicyObject::CheckWritable() {
   HRESULT hr = CheckOpen();
   if (SUCCEEDED(hr) && read_only_) hr = Fail(E_ACCESSDENIED, "the GPO was opened read-only");
-  return hr;
+  if (FAILED(hr)) return hr;
+  std::string why;
+  hr = CheckGpoFolderPath(file_sys_path_, dn_.leaf().value, &why);
+  return FAILED(hr) ? Fail(hr, why) : S_OK;
 }
 
 HRESULT GroupPolicyObject::BindGpo(std::shared_ptr<ads::DirectoryObject>* out) {
@@ -323,10 +319,6 @@ HRESULT GroupPolicyObject::Save(bool machine, bool add, const Guid* extension,
 HRESULT GroupPolicyObject::Delete() try {
   HRESULT hr = CheckWritable();
   if (FAILED(hr)) return hr;
-  const std::string& guid = dn_.leaf().value;
-  if (!EqualsNoCase(LastComponent(file_sys_path_), guid))
-    return Fail(E_ACCESSDENIED, "the GPO's folder " + file_sys_path_ +
-                                    " is not named after the GPO; it is not deleted with it");
   std::string why;
   hr = CheckGpoFolderDeletable(file_sys_path_, &why);
   if (FAILED(hr)) return Fail(hr, "the GPO is not deleted: " + why);

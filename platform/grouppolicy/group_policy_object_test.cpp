@@ -468,6 +468,36 @@ TEST_F(GroupPolicyObjectTest, DeleteWithAReadOnlyFileDeletesNothing) {
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+// Whoever may edit a GPO may put links and odd names into its folder; deleting it must never
+// reach another GPO's folder through them.
+TEST_F(GroupPolicyObjectTest, DeleteNeverReachesAnotherGposFolder) {
+  auto other = NewGpo(u"Bystander");
+  const auto other_file = FolderOf(other) / "Machine" / "registry.pol";
+  std::ofstream(other_file) << "settings";
+  const std::string other_name = NameOf(other);
+
+  // Links: the GPO's Machine folder pointing at the other's, and one at the whole domain.
+  auto linked = NewGpo(u"Linked");
+  const auto linked_folder = FolderOf(linked);
+  std::filesystem::remove_all(linked_folder / "Machine");
+  std::filesystem::create_directory_symlink("../" + other_name + "/Machine", linked_folder / "Machine");
+  std::filesystem::create_directory_symlink("../..", linked_folder / "User" / "up");
+  EXPECT_EQ(linked->Delete(), S_OK) << Failure(linked);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(linked_folder)));
+
+  // A name that a path would read as "..\{other}": the GPO stays whole, and says why.
+  auto odd = NewGpo(u"Odd name");
+  std::filesystem::create_directories(FolderOf(odd) / "User" / ("..\\..\\" + other_name) / "Machine");
+  EXPECT_EQ(odd->Delete(), HresultFromWin32(ERROR_INVALID_NAME));
+  EXPECT_NE(Failure(odd).find("..\\..\\" + other_name), std::string::npos) << Failure(odd);
+  EXPECT_TRUE(BindPath(ControllerPathOf(odd)));
+  EXPECT_TRUE(std::filesystem::exists(FolderOf(odd) / "GPT.INI"));
+
+  EXPECT_EQ(Slurp(other_file), "settings");
+  EXPECT_TRUE(std::filesystem::exists(FolderOf(other) / "GPT.INI"));
+  EXPECT_TRUE(BindPath(ControllerPathOf(other)));
+}
+
 // The folder comes from the directory, so a changed gPCFileSysPath must not turn file
 // operations on this machine's own files, or a deletion on more than the GPO's own folder.
 TEST_F(GroupPolicyObjectTest, TheFolderPathFromTheDirectoryIsConfined) {
@@ -489,6 +519,25 @@ TEST_F(GroupPolicyObjectTest, TheFolderPathFromTheDirectoryIsConfined) {
   EXPECT_EQ(whole_domain->Delete(), E_ACCESSDENIED);
   EXPECT_TRUE(std::filesystem::is_directory(PoliciesFolder() / NameOf(gpo)));
   EXPECT_TRUE(BindPath(path));
+
+  // Another GPO's folder: whoever may edit this GPO could otherwise have an administrator's
+  // save or rename write over the other GPO.
+  auto victim = NewGpo(u"Victim", 0);
+  const std::string victim_gpt = Slurp(FolderOf(victim) / "GPT.INI");
+  set_folder(("\\\\corp.example\\sysvol\\corp.example\\Policies\\" + NameOf(victim)).c_str());
+  auto borrowed = Open(path);
+  {
+    Key root;
+    ASSERT_EQ(borrowed->GetRegistryKey(section::kMachine, &root.handle), S_OK);
+    EXPECT_EQ(reg::SetDword(root.handle, "x", 1), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(borrowed->Save(true, true, nullptr, nullptr), E_ACCESSDENIED);
+  EXPECT_NE(Failure(borrowed).find("not named after the GPO"), std::string::npos) << Failure(borrowed);
+  EXPECT_EQ(borrowed->SetDisplayName(u"Renamed"), E_ACCESSDENIED);
+  EXPECT_EQ(borrowed->SetOptions(options::kAll, options::kAll), E_ACCESSDENIED);
+  EXPECT_EQ(borrowed->Delete(), E_ACCESSDENIED);
+  EXPECT_FALSE(std::filesystem::exists(FolderOf(victim) / "Machine" / "registry.pol"));
+  EXPECT_EQ(Slurp(FolderOf(victim) / "GPT.INI"), victim_gpt);
 }
 
 TEST_F(GroupPolicyObjectTest, OptionsAndNameAreKeptInTheDirectory) {
