@@ -51,7 +51,10 @@ HRESULT SubKeyNames(reg::HKEY key, std::uint32_t max_len, std::vector<std::u16st
   }
 }
 
-HRESULT Collect(reg::HKEY key, const std::u16string& path, std::vector<PolicyRecord>* records) {
+// The records of one key (its values, or a record of its own when it holds nothing) and the
+// names of its sub-keys, in the order they are written.
+HRESULT CollectKey(reg::HKEY key, const std::u16string& path, std::vector<PolicyRecord>* records,
+                   std::vector<std::u16string>* sub_keys) {
   reg::KeyInfoW info;
   std::uint32_t error = reg::QueryInfoKey(key, &info);
   if (error != ERROR_SUCCESS) return FromRegistry(error);
@@ -72,24 +75,66 @@ HRESULT Collect(reg::HKEY key, const std::u16string& path, std::vector<PolicyRec
 
   // Sub-keys in the order of their names, as the platform's registry lists them, whatever order
   // they were made in.
-  std::vector<std::u16string> sub_keys;
-  hr = SubKeyNames(key, info.max_sub_key_len, &sub_keys);
+  hr = SubKeyNames(key, info.max_sub_key_len, sub_keys);
   if (FAILED(hr)) return hr;
-  std::stable_sort(sub_keys.begin(), sub_keys.end(), LessNoCase{});
-  if (values.empty() && sub_keys.empty() && !path.empty()) {
+  std::stable_sort(sub_keys->begin(), sub_keys->end(), LessNoCase{});
+  if (values.empty() && sub_keys->empty() && !path.empty()) {
     PolicyRecord record;
     record.key = path;
     records->push_back(std::move(record));
   }
-  for (const std::u16string& name : sub_keys) {
-    reg::HKEY child = nullptr;
-    error = reg::OpenKey(key, std::u16string_view(name), reg::KEY_READ, &child);
-    if (error != ERROR_SUCCESS) return FromRegistry(error);
-    KeyCloser closer(child);
-    hr = Collect(child, path.empty() ? name : path + u"\\" + name, records);
-    if (FAILED(hr)) return hr;
-  }
   return S_OK;
+}
+
+// One open key on the way down the tree, with the sub-keys still to visit.
+struct Level {
+  reg::HKEY key = nullptr;
+  std::u16string path;
+  std::vector<std::u16string> sub_keys;
+  std::size_t next = 0;
+};
+
+// Depth first without recursion, each key before its sub-keys.
+HRESULT Collect(reg::HKEY root, std::vector<PolicyRecord>* records) {
+  std::vector<Level> path(1);
+  path[0].key = root;
+  // Every key opened on the way is closed, however the walk ends.
+  struct Closer {
+    std::vector<Level>& path;
+    ~Closer() {
+      for (std::size_t i = 1; i < path.size(); ++i) reg::CloseKey(path[i].key);
+    }
+  } closer{path};
+  HRESULT hr = CollectKey(root, u"", records, &path[0].sub_keys);
+  while (SUCCEEDED(hr) && !path.empty()) {
+    Level& level = path.back();
+    if (level.next == level.sub_keys.size()) {
+      if (path.size() > 1) reg::CloseKey(level.key);
+      path.pop_back();
+      continue;
+    }
+    const std::u16string& name = level.sub_keys[level.next++];
+    Level child;
+    child.path = level.path.empty() ? name : level.path + u"\\" + name;
+    const std::uint32_t error =
+        reg::OpenKey(level.key, std::u16string_view(name), reg::KEY_READ, &child.key);
+    if (error != ERROR_SUCCESS) return FromRegistry(error);
+    path.push_back(std::move(child));
+    hr = CollectKey(path.back().key, path.back().path, records, &path.back().sub_keys);
+  }
+  return hr;
+}
+
+std::string WhyNotStored(std::u16string_view key, std::uint32_t error) {
+  constexpr std::size_t kShown = 60;
+  std::string shown = Utf16ToUtf8(key.substr(0, kShown));
+  if (key.size() > kShown) shown += "...";
+  const std::size_t depth = static_cast<std::size_t>(std::count(key.begin(), key.end(), u'\\')) + 1;
+  if (error == ERROR_BAD_PATHNAME && depth > reg::kMaxKeyDepth)
+    return "the key \"" + shown + "\" is nested " + std::to_string(depth) +
+           " levels deep, more than the " + std::to_string(reg::kMaxKeyDepth) +
+           " the registry holds";
+  return "the key \"" + shown + "\" cannot be held in the registry: " + Win32Message(error);
 }
 
 bool IsKeyOnly(const PolicyRecord& record) {
@@ -98,12 +143,15 @@ bool IsKeyOnly(const PolicyRecord& record) {
 
 }  // namespace
 
-HRESULT StoreRecords(reg::HKEY root, const std::vector<PolicyRecord>& records) {
+HRESULT StoreRecords(reg::HKEY root, const std::vector<PolicyRecord>& records, std::string* why) {
   for (const PolicyRecord& record : records) {
     reg::HKEY key = nullptr;
     std::uint32_t error = reg::CreateKey(root, std::u16string_view(record.key), u"", 0, kAllAccess,
                                          &key, nullptr);
-    if (error != ERROR_SUCCESS) return FromRegistry(error);
+    if (error != ERROR_SUCCESS) {
+      if (why) *why = WhyNotStored(record.key, error);
+      return FromRegistry(error);
+    }
     KeyCloser closer(key);
     if (IsKeyOnly(record)) continue;
     error = reg::SetValue(key, std::u16string_view(record.value_name), record.type,
@@ -115,7 +163,7 @@ HRESULT StoreRecords(reg::HKEY root, const std::vector<PolicyRecord>& records) {
 
 HRESULT CollectRecords(reg::HKEY root, std::vector<PolicyRecord>* records) {
   records->clear();
-  return Collect(root, u"", records);
+  return Collect(root, records);
 }
 
 HRESULT LoadPolicyHive(std::string_view file, reg::HKEY* root, std::string* why) {
@@ -141,9 +189,10 @@ HRESULT LoadPolicyHive(std::string_view file, reg::HKEY* root, std::string* why)
   reg::HKEY hive = nullptr;
   error = reg::CreatePrivateHive(&hive);
   if (error != ERROR_SUCCESS) return FromRegistry(error);
-  hr = StoreRecords(hive, records);
+  reason.clear();
+  hr = StoreRecords(hive, records, &reason);
   if (FAILED(hr)) {
-    if (why) *why = std::string(file) + ": a key or value cannot be held in the registry";
+    if (why) *why = std::string(file) + ": " + (reason.empty() ? StatusMessage(hr) : reason);
     reg::CloseKey(hive);
     return hr;
   }

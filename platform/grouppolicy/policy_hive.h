@@ -13,8 +13,10 @@ namespace plat::gp {
 
 // Puts the records into the hive below `root`: each key is created, each value set with the
 // type and bytes of its record (string data as UTF-16). A record without a value name, type or
-// data creates only its key.
-HRESULT StoreRecords(reg::HKEY root, const std::vector<PolicyRecord>& records);
+// data creates only its key. A key the registry cannot hold (deeper than reg::kMaxKeyDepth, or
+// with an empty part) fails with HresultFromWin32(ERROR_BAD_PATHNAME); `why` names it.
+HRESULT StoreRecords(reg::HKEY root, const std::vector<PolicyRecord>& records,
+                     std::string* why = nullptr);
 
 // The hive below `root` as records: each key's values in the key's order, then its sub-keys in
 // the order of their names (without regard to case); a key that holds neither values nor sub-keys gives a record of its own, so that no key

@@ -94,5 +94,30 @@ TEST_F(PolicyHiveTest, AnEmptyHiveHasNoRecords) {
   EXPECT_TRUE(records.empty());
 }
 
+// A registry policy file may name a key of any depth (200,000 components fit in 800 KB); the
+// hive refuses what the registry cannot hold instead of building a tree that no walk survives.
+TEST_F(PolicyHiveTest, KeysDeeperThanTheRegistryHoldsAreRefused) {
+  auto key_of_depth = [](std::size_t depth) {
+    std::u16string key = u"k";
+    for (std::size_t i = 1; i < depth; ++i) key += u"\\k";
+    return key;
+  };
+  const std::vector<PolicyRecord> deepest = {
+      {key_of_depth(reg::kMaxKeyDepth), u"Value", reg::REG_DWORD, {1, 0, 0, 0}}};
+  ASSERT_EQ(StoreRecords(root_, deepest), S_OK);
+  std::vector<PolicyRecord> read;
+  ASSERT_EQ(CollectRecords(root_, &read), S_OK);
+  EXPECT_EQ(read, deepest);
+
+  for (std::size_t depth : {reg::kMaxKeyDepth + 1, std::size_t{200000}}) {
+    std::string why;
+    EXPECT_EQ(StoreRecords(root_, {{key_of_depth(depth), u"", reg::REG_NONE, {}}}, &why),
+              HresultFromWin32(ERROR_BAD_PATHNAME));
+    EXPECT_NE(why.find(std::to_string(depth) + " levels deep"), std::string::npos) << why;
+  }
+  ASSERT_EQ(CollectRecords(root_, &read), S_OK);
+  EXPECT_EQ(read, deepest);
+}
+
 }  // namespace
 }  // namespace plat::gp

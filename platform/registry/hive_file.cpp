@@ -2,8 +2,10 @@
 
 #include <array>
 #include <set>
+#include <vector>
 
 #include "platform/base/text.h"
+#include "platform/registry/registry.h"
 
 namespace plat::reg::detail {
 namespace {
@@ -11,7 +13,6 @@ namespace {
 constexpr std::string_view kMagic = "NIMBAHIV";
 constexpr std::uint32_t kFormatVersion = 1;
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8;
-constexpr int kMaxDepth = 512;  // deeper trees are refused rather than risking the stack
 
 std::uint32_t Crc32(std::string_view bytes) {
   static const auto table = [] {
@@ -39,7 +40,8 @@ void PutText(std::string& out, std::string_view s) {
   out += s;
 }
 
-void PutKey(std::string& out, const Key& key) {
+// The key's own record: name, class, time, values, and how many sub-keys follow.
+void PutKeyRecord(std::string& out, const Key& key) {
   PutText(out, key.name);
   PutText(out, key.class_name);
   PutU64(out, key.last_write);
@@ -53,8 +55,29 @@ void PutKey(std::string& out, const Key& key) {
   std::uint32_t kept = 0;
   for (const auto& child : key.sub_keys) kept += child->is_volatile ? 0 : 1;
   PutU32(out, kept);
-  for (const auto& child : key.sub_keys)
-    if (!child->is_volatile) PutKey(out, *child);
+}
+
+// The records depth first, each key before its sub-keys, without recursion.
+void PutTree(std::string& out, const Key& root) {
+  struct Level {
+    const Key* key;
+    std::size_t next_child;
+  };
+  std::vector<Level> path{{&root, 0}};
+  PutKeyRecord(out, root);
+  while (!path.empty()) {
+    Level& level = path.back();
+    const auto& children = level.key->sub_keys;
+    while (level.next_child < children.size() && children[level.next_child]->is_volatile)
+      ++level.next_child;
+    if (level.next_child == children.size()) {
+      path.pop_back();
+      continue;
+    }
+    const Key& child = *children[level.next_child++];
+    PutKeyRecord(out, child);
+    path.push_back({&child, 0});
+  }
 }
 
 class Reader {
@@ -92,8 +115,8 @@ class Reader {
   std::string_view rest_;
 };
 
-bool ReadKey(Reader& in, Key* key, int depth, std::string* problem) {
-  if (depth > kMaxDepth) return *problem = "keys nested too deeply", false;
+bool ReadKey(Reader& in, Key* key, std::size_t depth, std::string* problem) {
+  if (depth > kMaxKeyDepth) return *problem = "keys nested too deeply", false;
   std::uint32_t count = 0;
   if (!in.Text(&key->name) || !in.Text(&key->class_name) || !in.U64(&key->last_write) ||
       !in.U32(&count))
@@ -130,7 +153,7 @@ bool ReadKey(Reader& in, Key* key, int depth, std::string* problem) {
 
 std::string SerializeHive(const Key& root) {
   std::string payload;
-  PutKey(payload, root);
+  PutTree(payload, root);
   std::string out(kMagic);
   PutU32(out, kFormatVersion);
   PutU32(out, Crc32(payload));

@@ -8,6 +8,24 @@
 
 namespace plat::reg::detail {
 
+Key::~Key() {
+  std::vector<std::shared_ptr<Key>> pending = std::move(sub_keys);
+  while (!pending.empty()) {
+    std::shared_ptr<Key> key = std::move(pending.back());
+    pending.pop_back();
+    // A key an open handle still holds keeps its sub-keys; it goes when the handle does.
+    if (key.use_count() != 1) continue;
+    for (auto& child : key->sub_keys) pending.push_back(std::move(child));
+    key->sub_keys.clear();
+  }
+}
+
+std::size_t Key::Depth() const {
+  std::size_t depth = 0;
+  for (const Key* k = parent; k; k = k->parent) ++depth;
+  return depth;
+}
+
 std::shared_ptr<Key> Key::FindSubKey(std::string_view wanted) const {
   for (const auto& child : sub_keys)
     if (EqualsNoCase(child->name, wanted)) return child;

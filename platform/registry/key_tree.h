@@ -30,7 +30,15 @@ struct Watch {
   std::function<void(std::uint32_t)> callback;
 };
 
+// A tree is never deeper than reg::kMaxKeyDepth: every key is made by CreateKey or read from a
+// hive file, and both refuse deeper keys.
 struct Key {
+  Key() = default;
+  // Takes its sub-tree apart level by level: nested destructors could run out of stack.
+  ~Key();
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+
   std::string name;
   std::string class_name;
   std::uint64_t last_write = 0;  // file time: 100 ns units since 1601-01-01 UTC
@@ -43,6 +51,7 @@ struct Key {
   std::vector<Watch> watches;
 
   std::shared_ptr<Key> FindSubKey(std::string_view name) const;
+  std::size_t Depth() const;  // 0 for a hive's root
   std::size_t SubKeyIndex(const Key* child) const;  // position among the sub-keys, or npos
   Value* FindValue(std::string_view name);
   std::size_t ValueIndex(std::string_view name) const;  // npos when absent

@@ -211,6 +211,7 @@ std::uint32_t CreateKey(HKEY key, std::string_view sub_key, std::string_view cla
     if (!detail::SplitKeyPath(sub_key, &parts)) return ERROR_BAD_PATHNAME;
     Call call;
     if (std::uint32_t error = call.Begin(key, KEY_CREATE_SUB_KEY, true)) return error;
+    if (call.key()->Depth() + parts.size() > kMaxKeyDepth) return ERROR_BAD_PATHNAME;
     const bool make_volatile = options & REG_OPTION_VOLATILE;
     std::shared_ptr<Key> at = call.key();
     std::shared_ptr<Key> first_new;

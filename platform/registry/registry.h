@@ -24,6 +24,7 @@
 //
 // Threads: every call is serialised by one lock. Change callbacks run on the thread that made
 // the change, after the lock is released.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -104,8 +105,12 @@ using ChangeCallback = std::function<void(std::uint32_t status)>;
 std::uint32_t OpenKey(HKEY key, std::string_view sub_key, std::uint32_t access, HKEY* result);
 std::uint32_t OpenKey(HKEY key, std::u16string_view sub_key, std::uint32_t access, HKEY* result);
 
+// How deep keys nest below a hive's root, as on the platform.
+constexpr std::size_t kMaxKeyDepth = 512;
+
 // Creates sub_key and any missing keys above it, or opens it when it exists. The class applies to
-// a newly created key. Needs KEY_CREATE_SUB_KEY on key; disposition may be null.
+// a newly created key. Needs KEY_CREATE_SUB_KEY on key; disposition may be null. A key deeper
+// than kMaxKeyDepth below its hive's root gives ERROR_BAD_PATHNAME and creates nothing.
 std::uint32_t CreateKey(HKEY key, std::string_view sub_key, std::string_view class_name,
                         std::uint32_t options, std::uint32_t access, HKEY* result,
                         std::uint32_t* disposition);

@@ -455,6 +455,32 @@ TEST_P(RegistryTest, VolatileKeysTakeOnlyVolatileChildren) {
   for (HKEY h : {key, sub}) CloseKey(h);
 }
 
+// A key path from a file (a registry policy file) may be any length; the tree stays within the
+// platform's depth, so nothing that walks or frees it runs out of stack.
+TEST_P(RegistryTest, KeysNestAtMost512LevelsDeep) {
+  auto path_of = [](std::size_t depth) {
+    std::string path = "k";
+    for (std::size_t i = 1; i < depth; ++i) path += "\\k";
+    return path;
+  };
+  HKEY deepest = Create(path_of(kMaxKeyDepth));
+  ASSERT_NE(deepest, nullptr);
+  HKEY key = nullptr;
+  EXPECT_EQ(CreateKey(deepest, "one-more", "", 0, KEY_ALL_ACCESS, &key, nullptr), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(CreateKey(root_, path_of(kMaxKeyDepth + 1), "", 0, KEY_ALL_ACCESS, &key, nullptr),
+            ERROR_BAD_PATHNAME);
+  EXPECT_EQ(CreateKey(root_, path_of(200000), "", 0, KEY_ALL_ACCESS, &key, nullptr),
+            ERROR_BAD_PATHNAME);
+  EXPECT_EQ(key, nullptr);
+  // Nothing of a refused path was made.
+  HKEY top = nullptr;
+  ASSERT_EQ(OpenKey(root_, "k", KEY_READ, &top), ERROR_SUCCESS);
+  EXPECT_EQ(SubKeyNames(top), Names({"k"}));
+  CloseKey(top);
+  CloseKey(deepest);
+  EXPECT_EQ(DeleteTree(root_, "k"), ERROR_SUCCESS);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothHiveKinds, RegistryTest,
                          testing::Values(HiveKind::kPrivate, HiveKind::kPersisted),
                          [](const testing::TestParamInfo<HiveKind>& info) {
