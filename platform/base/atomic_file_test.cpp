@@ -56,6 +56,18 @@ TEST(StateFolder, FollowsEnvironment) {
   nimba::test::ScopedEnv none("NIMBA_HOME", "");
   nimba::test::ScopedEnv xdg("XDG_DATA_HOME", "/home/u/.data");
   EXPECT_EQ(StateFolder(), "/home/u/.data/nimba");
+  nimba::test::ScopedEnv no_xdg("XDG_DATA_HOME", "");
+  nimba::test::ScopedEnv user("HOME", "/home/u");
+  EXPECT_EQ(StateFolder(), "/home/u/.local/share/nimba");
+}
+
+// Never a folder under /tmp that another user could have made first.
+TEST(StateFolder, WithoutAnyOfItsVariablesTheProcessRefusesToGoOn) {
+  nimba::test::ScopedEnv home("NIMBA_HOME", "");
+  nimba::test::ScopedEnv xdg("XDG_DATA_HOME", "");
+  nimba::test::ScopedEnv user("HOME", "");
+  EXPECT_EQ(FindStateFolder(), std::nullopt);
+  EXPECT_EXIT(StateFolder(), ::testing::ExitedWithCode(1), "set NIMBA_HOME");
 }
 
 }  // namespace
