@@ -32,8 +32,8 @@ int WatchSocket(LDAP*, Sockbuf* sb, LDAPURLDesc*, sockaddr*, ldap_conncb* callba
   return LDAP_SUCCESS;
 }
 
-void ForgetSocket(LDAP*, Sockbuf* sb, ldap_conncb* callback) {
-  if (sb) static_cast<Watchdog*>(callback->lc_arg)->SetSocket(-1);
+void ForgetSocket(LDAP*, Sockbuf*, ldap_conncb* callback) {
+  static_cast<Watchdog*>(callback->lc_arg)->SetSocket(-1);
 }
 
 bool LosesConnection(int code) {
@@ -63,6 +63,7 @@ void Connection::Drop() {
   ScopedNoSigpipe no_sigpipe;  // the unbind is written to a socket that may be closed
   ldap_unbind_ext_s(ld_, nullptr, nullptr);
   ld_ = nullptr;
+  watchdog_.SetSocket(-1);  // the watchdog's duplicate would keep the closed connection open
 }
 
 HRESULT Connection::Failure(int code, std::string_view what, const Watchdog::Watch* watch) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -22,18 +23,34 @@ std::string Octal(mode_t mode) {
 
 }  // namespace
 
+Secret::Secret(std::size_t capacity)
+    : buffer_(std::make_unique<char[]>(capacity)), capacity_(capacity) {}
+
+Secret::Secret(Secret&& other) noexcept
+    : buffer_(std::move(other.buffer_)), capacity_(other.capacity_), size_(other.size_) {
+  other.capacity_ = other.size_ = 0;
+}
+
 Secret& Secret::operator=(Secret&& other) noexcept {
   if (this != &other) {
     Wipe();
-    text_ = std::move(other.text_);
-    other.Wipe();
+    buffer_ = std::move(other.buffer_);
+    capacity_ = other.capacity_;
+    size_ = other.size_;
+    other.capacity_ = other.size_ = 0;
   }
   return *this;
 }
 
+void Secret::Truncate(std::size_t size) {
+  size_ = std::min(size, capacity_);
+  if (buffer_) explicit_bzero(buffer_.get() + size_, capacity_ - size_);
+}
+
 void Secret::Wipe() {
-  explicit_bzero(text_.data(), text_.size());
-  text_.clear();
+  if (buffer_) explicit_bzero(buffer_.get(), capacity_);
+  buffer_.reset();
+  capacity_ = size_ = 0;
 }
 
 HRESULT ReadPasswordFile(const std::string& path, Secret* out, std::string* error) {
@@ -65,32 +82,32 @@ HRESULT ReadPasswordFile(const std::string& path, Secret* out, std::string* erro
              "); refused until only its owner may read it: chmod 600 " + path;
     return HresultFromWin32(ERROR_ACCESS_DENIED);
   }
-  std::string text(kMaxSize + 1, '\0');
+  // Read straight into the secret's own buffer: no other copy of the password is made.
+  Secret all(kMaxSize + 1);
   std::size_t used = 0;
-  while (used < text.size()) {
-    const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+  while (used < all.capacity()) {
+    const ssize_t got = ::read(fd, all.data() + used, all.capacity() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      Secret wipe(std::move(text));
       *error = "cannot read password file " + path + ": " + strerror(errno);
       return HresultFromWin32(ERROR_ACCESS_DENIED);
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
   }
-  Secret all(std::move(text));
   if (used > kMaxSize) {
     *error = "password file " + path + " is longer than a password can be";
     return HresultFromWin32(kErrorInvalidPassword);
   }
-  std::string_view content(all.text().data(), used);
+  std::string_view content(all.data(), used);
   content = content.substr(0, content.find('\n'));
   if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
   if (content.empty()) {
     *error = "password file " + path + " holds no password";
     return HresultFromWin32(kErrorInvalidPassword);
   }
-  *out = Secret(std::string(content));
+  all.Truncate(content.size());
+  *out = std::move(all);
   return S_OK;
 }
 

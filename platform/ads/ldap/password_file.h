@@ -1,27 +1,39 @@
 #pragma once
 // The password of a simple bind, read from a file that only its owner may read.
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/base/status.h"
 
 namespace plat::ads::ldap {
 
-// Text that is wiped from memory when it goes; never printed.
+// Text that is wiped from memory when it goes; never printed. It lives in one buffer of its own
+// from the moment it is read: moves hand the buffer over (a std::string would copy a short text
+// out of its inline buffer and leave it there), and the one buffer is wiped when it dies.
 class Secret {
  public:
   Secret() = default;
-  explicit Secret(std::string text) : text_(std::move(text)) {}
+  // An empty buffer of `capacity` bytes, filled through data() and then cut to its length.
+  explicit Secret(std::size_t capacity);
   Secret(const Secret&) = delete;
   Secret& operator=(const Secret&) = delete;
-  Secret(Secret&& other) noexcept : text_(std::move(other.text_)) { other.Wipe(); }
+  Secret(Secret&& other) noexcept;
   Secret& operator=(Secret&& other) noexcept;
   ~Secret() { Wipe(); }
 
-  const std::string& text() const { return text_; }
+  std::string_view text() const { return {buffer_.get(), size_}; }
+  char* data() { return buffer_.get(); }
+  std::size_t capacity() const { return capacity_; }
+  // Keeps the first `size` bytes as the text; the rest of the buffer is wiped.
+  void Truncate(std::size_t size);
   void Wipe();
 
  private:
-  std::string text_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
 };
 
 // Reads the first line of `path` as the password. Refused, with `error` saying why and how to

@@ -32,6 +32,26 @@ TEST_F(PasswordFile, OwnerOnlyFileGivesItsFirstLine) {
   EXPECT_EQ(ReadPasswordFile(Make("ro", "x", 0400), &password, &error), S_OK);
 }
 
+// A short text in a std::string sits in the object itself: every move copies it and leaves the
+// old copy behind, where no wipe reaches. The secret keeps one buffer, handed over whole.
+TEST_F(PasswordFile, APasswordLivesInOneBufferWipedBeyondIt) {
+  Secret password;
+  std::string error;
+  ASSERT_EQ(ReadPasswordFile(Make("pw", "short\nnext-line-secret\n", 0600), &password, &error), S_OK);
+  const char* where = password.text().data();
+  Secret moved(std::move(password));
+  EXPECT_EQ(moved.text().data(), where);
+  Secret assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.text().data(), where);
+  EXPECT_EQ(assigned.text(), "short");
+  EXPECT_TRUE(password.text().empty());
+  EXPECT_TRUE(moved.text().empty());
+  // What the file held after the password is not kept in the buffer either.
+  const std::string_view rest(where + assigned.text().size(), assigned.capacity() - assigned.text().size());
+  EXPECT_EQ(rest.find_first_not_of('\0'), std::string_view::npos);
+}
+
 TEST_F(PasswordFile, FilesOthersCanReachAreRefusedWithTheFix) {
   for (const mode_t mode : {0644, 0640, 0604, 0620, 0602, 0610}) {
     Secret password;

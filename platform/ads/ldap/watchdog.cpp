@@ -1,6 +1,8 @@
 #include "platform/ads/ldap/watchdog.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace plat::ads::ldap {
 
@@ -11,6 +13,13 @@ Watchdog::~Watchdog() {
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void Watchdog::SetSocket(int fd) {
+  std::lock_guard lock(mutex_);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 Watchdog::Watch::Watch(Watchdog& dog, std::chrono::milliseconds limit) : dog_(dog) {
@@ -42,8 +51,7 @@ void Watchdog::Run() {
     }
     if (changed_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ && !stop_ &&
         std::chrono::steady_clock::now() >= deadline_) {
-      const int fd = fd_;
-      if (fd >= 0) shutdown(fd, SHUT_RDWR);  // the blocked read returns; the request fails
+      if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);  // the blocked read returns; the request fails
       fired_ = true;
       armed_ = false;
     }

@@ -3,7 +3,6 @@
 // waits for answers, but not every read: its TLS handshake blocks for as long as a server
 // that accepted the connection stays silent. One thread per connection, idle between
 // requests.
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,8 +17,10 @@ class Watchdog {
   Watchdog(const Watchdog&) = delete;
   Watchdog& operator=(const Watchdog&) = delete;
 
-  // The socket of the current connection (-1: none).
-  void SetSocket(int fd) { fd_ = fd; }
+  // The socket of the current connection (-1: none). The watchdog keeps a duplicate of its own:
+  // the connection's number may be closed and handed to another file at any time, while the
+  // duplicate can only ever reach this socket.
+  void SetSocket(int fd);
 
   // Watches one request for `limit`; fired() says whether it was cut short.
   class Watch {
@@ -44,7 +45,7 @@ class Watchdog {
   bool armed_ = false;
   bool fired_ = false;
   std::chrono::steady_clock::time_point deadline_;
-  std::atomic<int> fd_{-1};
+  int fd_ = -1;  // the duplicate, guarded by mutex_ as everything above
 };
 
 }  // namespace plat::ads::ldap
