@@ -1,8 +1,7 @@
 // The General page: the GPO's name, dates, revisions, domain and GUID, and the switches that
 // disable its computer or user settings (its options).
-#include <ctime>
-
 #include "platform/base/text.h"
+#include "platform/base/time_text.h"
 #include "platform/grouppolicy/dialog_layout.h"
 #include "platform/grouppolicy/gpo_object.h"
 #include "platform/grouppolicy/gpo_pages.h"
@@ -41,14 +40,7 @@ res::DialogTemplate GeneralTemplate() {
   return t;
 }
 
-std::string LocalTime(const std::optional<ads::Time>& time) {
-  if (!time) return "";
-  const std::time_t seconds = static_cast<std::time_t>(time->time_since_epoch().count());
-  std::tm parts{};
-  if (!localtime_r(&seconds, &parts)) return "";
-  char text[32];
-  return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts) ? text : "";
-}
+std::string LocalTime(const std::optional<ads::Time>& time) { return time ? FormatLocalTime(*time) : ""; }
 
 class GeneralPage : public ui::PropertyPage {
  public:
