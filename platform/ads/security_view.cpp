@@ -1,6 +1,7 @@
 #include "platform/ads/security_view.h"
 
 #include "platform/ads/directory_account_resolver.h"
+#include "platform/ads/object_security.h"
 #include "platform/base/text.h"
 
 namespace plat::ads {
@@ -24,13 +25,9 @@ HRESULT ParseGuid(const std::u16string& text, std::optional<Guid>* out) {
 HRESULT SecurityDescriptorView::Read(DirectoryObject& object,
                                      std::unique_ptr<SecurityDescriptorView>* out,
                                      sec::AccountResolver* resolver) {
-  Value value;
-  HRESULT hr = object.Get(u"nTSecurityDescriptor", &value);
-  if (FAILED(hr)) return hr;
-  const SecurityDescriptorBytes* bytes = value.SecurityDescriptor();
-  if (!bytes) return HresultFromWin32(ERROR_INVALID_SECURITY_DESCR);
   auto view = std::unique_ptr<SecurityDescriptorView>(new SecurityDescriptorView());
-  hr = sec::SecurityDescriptor::FromBinary(bytes->bytes, &view->sd_);
+  namespace si = sec::security_info;
+  const HRESULT hr = GetObjectSecurity(object, si::kOwner | si::kGroup | si::kDacl | si::kSacl, &view->sd_);
   if (FAILED(hr)) return hr;
   view->controller_ = object.server().empty() ? object.dn().DnsDomain() : object.server();
   if (!resolver) {

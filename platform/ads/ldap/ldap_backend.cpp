@@ -23,6 +23,32 @@ char kSdFlagsOid[] = "1.2.840.113556.1.4.801";
 char kSdFlagsValue[] = {0x30, 0x03, 0x02, 0x01, 0x07};
 LDAPControl kSdFlags{kSdFlagsOid, {sizeof kSdFlagsValue, kSdFlagsValue}, 0};
 
+// The SD-flags control of a write: the parts of nTSecurityDescriptor the written descriptor
+// holds (a DACL written alone leaves the owner and the group as the server has them), read from
+// its self-relative header: control at 2, owner, group and SACL offsets at 4, 8 and 12.
+class SdFlagsControl {
+ public:
+  explicit SdFlagsControl(const std::vector<Modification>& changes) {
+    for (const Modification& change : changes) {
+      if (!EqualsNoCase(change.attribute.name, "nTSecurityDescriptor") || change.attribute.values.size() != 1) continue;
+      const std::string& sd = change.attribute.values.front();
+      if (sd.size() < 20) continue;
+      const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sd[i]); };
+      const auto present = [&](std::size_t offset) { return (byte(offset) | byte(offset + 1) | byte(offset + 2) | byte(offset + 3)) != 0; };
+      const unsigned control = byte(2) | (byte(3) << 8);
+      value_[4] = static_cast<char>((present(4) ? 0x1 : 0) | (present(8) ? 0x2 : 0) | (control & 0x4 ? 0x4 : 0) |
+                                    (control & 0x10 ? 0x8 : 0));
+    }
+    control_ = {kSdFlagsOid, {sizeof value_, value_}, 0};
+  }
+  LDAPControl* get() { return &control_; }
+
+ private:
+  // SEQUENCE { INTEGER flags }: owner, group and DACL unless a descriptor says otherwise.
+  char value_[5] = {0x30, 0x03, 0x02, 0x01, 0x07};
+  LDAPControl control_{};
+};
+
 // Attribute names as the C interface takes them: a null-terminated array.
 class AttributeList {
  public:
@@ -363,7 +389,8 @@ HRESULT LdapBackend::Modify(std::string_view dn, const std::vector<Modification>
   std::lock_guard lock(mutex_);
   HRESULT hr = connection_.Ensure();
   if (FAILED(hr)) return hr;
-  LDAPControl* controls[] = {&kSdFlags, nullptr};
+  SdFlagsControl sd_flags(changes);
+  LDAPControl* controls[] = {sd_flags.get(), nullptr};
   int rc;
   const auto watch = connection_.Watch();
   {

@@ -7,6 +7,7 @@
 #include "platform/ads/core/ads_status.h"
 #include "platform/ads/core/value.h"
 #include "platform/base/text.h"
+#include "platform/security/security_descriptor.h"
 
 namespace plat::ads::store {
 namespace {
@@ -36,7 +37,58 @@ class StoreCursor : public SearchCursor {
   std::size_t next_ = 0;
 };
 
+HRESULT ParseDescriptor(const std::string& bytes, sec::SecurityDescriptor* out) {
+  return sec::SecurityDescriptor::FromBinary(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), out);
+}
+
+// The descriptor a write leaves: the parts `written` holds, the others as stored. Empty when
+// `written` holds every part, so the write stands as it is.
+HRESULT MergeDescriptor(const std::string& stored, const std::string& written, std::string* out) {
+  sec::SecurityDescriptor merged, given;
+  HRESULT hr = ParseDescriptor(written, &given);
+  if (FAILED(hr)) return hr;  // the store refuses it as it stands
+  out->clear();
+  if (given.owner && given.group && given.DaclPresent()) return S_OK;
+  hr = ParseDescriptor(stored, &merged);
+  if (FAILED(hr)) return S_OK;
+  if (given.owner) merged.owner = given.owner;
+  if (given.group) merged.group = given.group;
+  if (given.DaclPresent()) {
+    constexpr std::uint16_t kDaclControl = sec::sd_control::kDaclDefaulted | sec::sd_control::kDaclTrusted |
+                                           sec::sd_control::kDaclAutoInheritReq |
+                                           sec::sd_control::kDaclAutoInherited | sec::sd_control::kDaclProtected;
+    merged.dacl = given.dacl;
+    merged.null_dacl = given.null_dacl;
+    merged.control = static_cast<std::uint16_t>((merged.control & ~kDaclControl) | (given.control & kDaclControl));
+  }
+  std::vector<std::uint8_t> bytes;
+  hr = merged.ToBinary(&bytes);
+  if (FAILED(hr)) return hr;
+  out->assign(bytes.begin(), bytes.end());
+  return S_OK;
+}
+
 }  // namespace
+
+HRESULT EmbeddedBackend::Modify(std::string_view dn, const std::vector<Modification>& mods) {
+  std::vector<Modification> merged = mods;
+  for (Modification& mod : merged) {
+    if (!EqualsNoCase(mod.attribute.name, "nTSecurityDescriptor") || mod.op != ModOp::kReplace ||
+        mod.attribute.values.size() != 1)
+      continue;
+    Entry current;
+    HRESULT hr = store_->Read(dn, {"nTSecurityDescriptor"}, &current);
+    if (FAILED(hr)) return hr;
+    const std::string* stored = current.First("nTSecurityDescriptor");
+    if (!stored) continue;  // nothing to keep
+    std::string whole;
+    hr = MergeDescriptor(*stored, mod.attribute.values.front(), &whole);
+    if (FAILED(hr)) return hr;
+    if (!whole.empty()) mod.attribute.values.front() = std::move(whole);
+  }
+  return store_->Modify(dn, merged);
+}
 
 HRESULT EmbeddedBackend::ReadRootDse(Entry* out) {
   const std::string domain = store_->domain_dn().ToString();

@@ -19,9 +19,8 @@ class EmbeddedBackend : public Backend {
   HRESULT Read(std::string_view dn, const std::vector<std::string>& attributes,
                Entry* out) override;
   HRESULT Add(const Entry& entry) override { return store_->Add(entry); }
-  HRESULT Modify(std::string_view dn, const std::vector<Modification>& mods) override {
-    return store_->Modify(dn, mods);
-  }
+  // A descriptor written without some parts (a DACL alone) keeps the stored descriptor's others.
+  HRESULT Modify(std::string_view dn, const std::vector<Modification>& mods) override;
   HRESULT Delete(std::string_view dn) override { return store_->Delete(dn); }
   HRESULT Search(const SearchRequest& request, std::unique_ptr<SearchCursor>* out) override;
   std::optional<AttributeInfo> DescribeAttribute(std::string_view name) override {

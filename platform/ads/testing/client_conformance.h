@@ -20,9 +20,11 @@
 #include "platform/ads/core/ads_status.h"
 #include "platform/ads/core/dn.h"
 #include "platform/ads/directory_account_resolver.h"
+#include "platform/ads/object_security.h"
 #include "platform/ads/security_view.h"
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
+#include "platform/security/well_known.h"
 
 namespace plat::ads::testing {
 
@@ -526,6 +528,33 @@ TEST_P(ClientConformance, SecurityDescriptorThroughTheAceView) {
   ASSERT_EQ(Bind(object->AdsPath(), &again), S_OK);
   ASSERT_EQ(SecurityDescriptorView::Read(*again, &view), S_OK);
   EXPECT_EQ(view->Dacl().size(), before - 1);
+}
+
+TEST_P(ClientConformance, ADaclWrittenAloneLeavesOwnerAndGroupAsTheyWere) {
+  Make(u"organizationalUnit", "OU=Kept");
+  std::shared_ptr<DirectoryObject> object;
+  ASSERT_EQ(Bind(Path("OU=Kept," + sandbox_dn_), &object), S_OK);
+  namespace si = sec::security_info;
+  sec::SecurityDescriptor before;
+  ASSERT_EQ(GetObjectSecurity(*object, si::kOwner | si::kGroup | si::kDacl, &before), S_OK);
+  ASSERT_TRUE(before.owner && before.group && before.dacl);
+
+  // Another owner and group in the descriptor handed in must not reach the directory.
+  sec::SecurityDescriptor changed = before;
+  changed.owner = sec::sids::kLocalSystem;
+  changed.group = sec::sids::kBuiltinUsers;
+  const sec::Sid reader = *sec::Sid::Parse("S-1-5-21-1-2-3-4343");
+  changed.dacl->aces.insert(changed.dacl->aces.begin(), sec::Ace::Allowed(reader, 0x20014));
+  ASSERT_EQ(SetObjectSecurity(*object, si::kDacl, changed), S_OK);
+
+  std::shared_ptr<DirectoryObject> again;
+  ASSERT_EQ(Bind(object->AdsPath(), &again), S_OK);
+  sec::SecurityDescriptor after;
+  ASSERT_EQ(GetObjectSecurity(*again, si::kOwner | si::kGroup | si::kDacl, &after), S_OK);
+  EXPECT_EQ(after.owner, before.owner);
+  EXPECT_EQ(after.group, before.group);
+  ASSERT_TRUE(after.dacl);
+  EXPECT_NE(after.dacl->FindFirstAceOf(reader), std::string::npos);
 }
 
 TEST_P(ClientConformance, AccountLookupBothWays) {
