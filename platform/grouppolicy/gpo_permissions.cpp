@@ -58,9 +58,8 @@ Effect EffectOf(const ads::AceEntry& ace) {
   if (ace.ace_type == kAllowed || ace.ace_type == kDenied) {
     effect.mask = mask;
     effect.apply = (mask & rights::kDsControlAccess) != 0;
-  } else if ((ace.flags & kObjectTypePresent) && (mask & rights::kDsControlAccess)) {
-    const auto type = Guid::Parse(ace.object_type);
-    effect.apply = type && *type == kApplyGroupPolicyRight;
+  } else if (ace.flags & kObjectTypePresent) {
+    effect.apply = NamesApplyRight(mask, Guid::Parse(ace.object_type));
   }
   return effect;
 }
@@ -116,6 +115,14 @@ std::vector<ads::AceEntry> ReadAndApplyAces(std::u16string_view trustee) {
   apply.flags = kObjectTypePresent;
   apply.object_type = kApplyGroupPolicyRight.ToWide();
   return {read, apply};
+}
+
+bool NamesApplyRight(sec::AccessMask mask, const std::optional<Guid>& object_type) {
+  return (mask & rights::kDsControlAccess) && object_type == kApplyGroupPolicyRight;
+}
+
+bool IsApplyGroupPolicyAce(const sec::Ace& ace) {
+  return (ace.type == kAllowedObject || ace.type == kDeniedObject) && NamesApplyRight(ace.mask, ace.object_type);
 }
 
 bool IsExplicitAceOf(const ads::AceEntry& ace, std::u16string_view trustee) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/ads/security_view.h"
+#include "platform/base/guid.h"
+#include "platform/security/ace.h"
 
 namespace plat::gp {
 
@@ -28,6 +30,13 @@ std::vector<PermissionState> PermissionsOf(const std::vector<ads::AceEntry>& dac
 // The ACEs that give an account read access to the GPO and let the GPO apply to it: what adding
 // an account on the Security page grants.
 std::vector<ads::AceEntry> ReadAndApplyAces(std::u16string_view trustee);
+
+// Whether rights with this mask and object type are the "Apply Group Policy" right: the
+// control-access bit for that right's GUID.
+bool NamesApplyRight(sec::AccessMask mask, const std::optional<Guid>& object_type);
+// Whether an ACE of the GPO's DACL allows or denies the "Apply Group Policy" right by name
+// (an object ACE for that right).
+bool IsApplyGroupPolicyAce(const sec::Ace& ace);
 
 // Whether an ACE is the trustee's own (not inherited from the container above).
 bool IsExplicitAceOf(const ads::AceEntry& ace, std::u16string_view trustee);
