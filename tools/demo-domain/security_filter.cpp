@@ -4,23 +4,17 @@
 #include <memory>
 
 #include "platform/ads/bind.h"
+#include "platform/ads/object_security.h"
 #include "platform/base/text.h"
-#include "platform/grouppolicy/group_policy_object.h"
+#include "platform/grouppolicy/gpo_permissions.h"
 #include "platform/security/security_descriptor.h"
 #include "platform/security/well_known.h"
+#include "security/filter_rules.h"
 
 namespace nimba::demo {
 namespace {
 
 namespace sec = plat::sec;
-
-// Read control, list children, read properties.
-constexpr sec::AccessMask kFilterReadMask = 0x20014;
-
-bool IsApplyRightOf(const sec::Ace& ace, const sec::Sid& sid) {
-  return ace.sid == sid && ace.IsObjectAce() && ace.object_type &&
-         *ace.object_type == plat::gp::kApplyGroupPolicyRight;
-}
 
 HRESULT Fail(std::string* error, HRESULT hr, std::string what) {
   *error = std::move(what) + ": " + plat::StatusMessage(hr);
@@ -43,27 +37,19 @@ HRESULT FilterGpoToAccount(std::u16string_view gpo_path, std::u16string_view acc
                         "cannot read the SID of " + plat::Utf16ToUtf8(account_path));
 
   hr = plat::ads::Bind(gpo_path, &gpo);
-  plat::ads::Value sd_value;
-  if (SUCCEEDED(hr)) hr = gpo->Get(u"nTSecurityDescriptor", &sd_value);
-  if (SUCCEEDED(hr) && !sd_value.SecurityDescriptor()) hr = E_UNEXPECTED;
   sec::SecurityDescriptor sd;
-  if (SUCCEEDED(hr)) hr = sec::SecurityDescriptor::FromBinary(sd_value.SecurityDescriptor()->bytes, &sd);
+  if (SUCCEEDED(hr)) hr = plat::ads::GetObjectSecurity(*gpo, sec::security_info::kDacl, &sd);
   if (SUCCEEDED(hr) && !sd.dacl) hr = E_UNEXPECTED;
   if (FAILED(hr)) return Fail(error, hr, "cannot read the security of " + plat::Utf16ToUtf8(gpo_path));
 
   auto& aces = sd.dacl->aces;
   aces.erase(std::remove_if(aces.begin(), aces.end(),
                             [](const sec::Ace& ace) {
-                              return IsApplyRightOf(ace, sec::sids::kAuthenticatedUsers);
+                              return ace.sid == sec::sids::kAuthenticatedUsers && plat::gp::IsApplyGroupPolicyAce(ace);
                             }),
              aces.end());
-  sd.dacl->AddCanonical(sec::Ace::Allowed(*sid, kFilterReadMask));
-  sd.dacl->AddCanonical(sec::Ace::AllowedObject(*sid, sec::rights::kDsControlAccess,
-                                                plat::gp::kApplyGroupPolicyRight));
-  plat::ads::SecurityDescriptorBytes bytes;
-  hr = sd.ToBinary(&bytes.bytes);
-  if (SUCCEEDED(hr)) hr = gpo->Put(u"nTSecurityDescriptor", plat::ads::Value(std::move(bytes)));
-  if (SUCCEEDED(hr)) hr = gpo->SetInfo();
+  AddFilterAces(*sd.dacl, *sid);
+  hr = plat::ads::SetObjectSecurity(*gpo, sec::security_info::kDacl, sd);
   if (FAILED(hr)) return Fail(error, hr, "cannot write the security of " + plat::Utf16ToUtf8(gpo_path));
   return S_OK;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Security filtering of a GPO: it applies to one account (usually a group) instead of every
 // authenticated user. Authenticated Users keep reading the GPO but lose "Apply Group Policy";
-// the account gets Read (0x20014) and the "Apply Group Policy" right as explicit ACEs of the GPO
-// itself (ACE flags 0), as the console's filter writes them.
+// the account gets the filter's ACEs on the GPO object as the console writes them
+// (security/filter_rules.h).
 #include <string>
 #include <string_view>
 
