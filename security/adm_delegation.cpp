@@ -49,7 +49,9 @@ plat::Expected<std::vector<std::string>> ListAdmFiles(std::string_view adm_folde
     return plat::Fail(hr, "Cannot list the folder " + std::string(adm_folder) + ": " + plat::StatusMessage(hr));
   }
   for (const plat::files::FileInfo& entry : entries)
-    if (!(entry.attributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(entry.name);
+    if (!(entry.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+        plat::files::IsSingleComponent(entry.name))
+      names.push_back(entry.name);
   return names;
 }
 

@@ -57,6 +57,12 @@ plat::Expected<std::vector<plat::files::FileInfo>> ListFolder(std::string_view f
 
 bool IsFolderEntry(const plat::files::FileInfo& entry) { return entry.attributes & FILE_ATTRIBUTE_DIRECTORY; }
 
+// An entry the walks act on: one that joined to its folder names exactly itself, and no symbolic
+// link, which could lead out of the GPO's folder.
+bool IsWalkedEntry(const plat::files::FileInfo& entry) {
+  return plat::files::IsSingleComponent(entry.name) && !(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 }  // namespace
 
 plat::Expected<int> CnbaDelegateControl::RemoveAccountAces(std::string_view path, const sec::Sid& sid) const {
@@ -142,7 +148,7 @@ plat::Status CnbaDelegateControl::DelegateFolder(std::string_view controller, st
   if (!entries) return entries.status();
   plat::Status first = plat::Ok();
   for (const plat::files::FileInfo& entry : *entries) {
-    if (IsFolderEntry(entry)) continue;
+    if (IsFolderEntry(entry) || !IsWalkedEntry(entry)) continue;
     plat::Status s = DelegateFileBySid(controller, plat::files::JoinPath(folder, entry.name), sid);
     if (!s.ok() && first.ok()) first = std::move(s);
   }
@@ -156,6 +162,7 @@ plat::Status CnbaDelegateControl::RemoveAccountAcesTree(std::string_view folder,
   const auto entries = ListFolder(folder);
   if (!entries) return first.ok() ? entries.status() : first;
   for (const plat::files::FileInfo& entry : *entries) {
+    if (!IsWalkedEntry(entry)) continue;
     const std::string path = plat::files::JoinPath(folder, entry.name);
     plat::Status s = plat::Ok();
     if (IsFolderEntry(entry)) {

@@ -6,7 +6,8 @@
 // the path (and the account).
 //
 // The ACEs an object "holds" are its explicit ones, and all of them once its DACL is protected:
-// an ACE inherited from the folder above belongs to that folder and is removed there.
+// an ACE inherited from the folder above belongs to that folder and is removed there. The walks
+// of a folder leave out symbolic links and names that would not lead back to their entry.
 #include <cstdint>
 #include <string_view>
 
