@@ -19,7 +19,17 @@ AdmissionPolicy::AdmissionPolicy(int port, std::string key, std::string session)
     : port_(port), key_(std::move(key)), session_(std::move(session)) {}
 
 std::string AdmissionPolicy::Address() const {
+  std::lock_guard lock(mutex_);
   return "http://127.0.0.1:" + std::to_string(port_) + "/?key=" + key_;
+}
+
+std::string AdmissionPolicy::NewAddress(std::string key) {
+  {
+    std::lock_guard lock(mutex_);
+    key_ = std::move(key);
+    key_used_ = false;
+  }
+  return Address();
 }
 
 std::string AdmissionPolicy::CookieName() const { return "webdesk_" + std::to_string(port_); }
@@ -48,7 +58,7 @@ bool AdmissionPolicy::HasSession(std::string_view cookies) const {
   return false;
 }
 
-Verdict AdmissionPolicy::Check(const RequestFacts& r) const {
+Verdict AdmissionPolicy::Check(const RequestFacts& r) {
   if (!IsOurHost(r.host)) return Verdict::kBadHost;
   // A page's own requests carry its origin; it must be exactly the one the Host names.
   if (r.origin && *r.origin != "http://" + std::string(r.host)) return Verdict::kCrossSite;
@@ -58,7 +68,11 @@ Verdict AdmissionPolicy::Check(const RequestFacts& r) const {
     if (*r.fetch_site != "same-origin" && !user_opened) return Verdict::kCrossSite;
   }
   if (r.key && r.path == "/") {
-    return ConstantTimeEquals(*r.key, key_) ? Verdict::kAdmitWithKey : Verdict::kBadKey;
+    if (HasSession(r.cookies)) return Verdict::kAdmitWithKey;
+    std::lock_guard lock(mutex_);
+    if (key_used_ || !ConstantTimeEquals(*r.key, key_)) return Verdict::kBadKey;
+    key_used_ = true;
+    return Verdict::kAdmitWithKey;
   }
   return HasSession(r.cookies) ? Verdict::kAdmit : Verdict::kNoSession;
 }
@@ -69,7 +83,9 @@ const char* VerdictText(Verdict verdict) {
     case Verdict::kAdmitWithKey: return "admitted with the key";
     case Verdict::kBadHost: return "not addressed to this desktop";
     case Verdict::kCrossSite: return "sent from another site";
-    case Verdict::kBadKey: return "wrong key";
+    case Verdict::kBadKey:
+      return "this address admits no more browsers: its key was used already, or is not this "
+             "desktop's; press Enter in the desktop's terminal for a new address";
     case Verdict::kNoSession: return "open the address the desktop printed, with its key";
   }
   return "refused";

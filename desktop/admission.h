@@ -1,8 +1,11 @@
 #pragma once
-// Who may talk to the desktop's web server. A browser gets in once with the per-start key in
-// the address the desktop prints; it then holds a session cookie (HttpOnly, SameSite=Strict)
-// and the key leaves the address. Every request must name this server as its Host (which also
+// Who may talk to the desktop's web server. A browser gets in once with the key in the address
+// the desktop prints; it then holds a session cookie (HttpOnly, SameSite=Strict) and the key
+// leaves the address. A key admits one browser: once used it admits no other, so an address
+// seen later in a terminal's scroll-back or a shell history is worth nothing. The user asks the
+// desktop for a new address to admit another browser. Every request must name this server as its Host (which also
 // defeats DNS rebinding) and must not come from another site (Origin, Sec-Fetch-Site).
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,19 +28,25 @@ enum class Verdict {
   kAdmitWithKey,  // the right key: set the session cookie and redirect to drop the key
   kBadHost,       // a Host other than this server
   kCrossSite,     // sent by another site's page
-  kBadKey,        // a key, but not this start's
+  kBadKey,        // a key, but not the current one (or one already used)
   kNoSession,     // neither the key nor the session cookie
 };
 
+// Safe to use from several threads at once.
 class AdmissionPolicy {
  public:
   // 'port' is the port the server listens on; 'key' goes into the printed address; 'session'
   // is the cookie's value.
   AdmissionPolicy(int port, std::string key, std::string session);
 
-  Verdict Check(const RequestFacts& request) const;
+  // kAdmitWithKey uses the key up. A browser that holds the session already is admitted with
+  // the key too (a reload of the printed address), without using it up.
+  Verdict Check(const RequestFacts& request);
 
-  // The address to print: http://127.0.0.1:PORT/?key=KEY
+  // Replaces the key, used or not, by a new one; returns the address that carries it.
+  std::string NewAddress(std::string key);
+
+  // The address to print: http://127.0.0.1:PORT/?key=KEY (the current key, even when used).
   std::string Address() const;
   // The cookie's name carries the port: cookies do not tell ports apart, and two desktops
   // may run side by side.
@@ -49,7 +58,9 @@ class AdmissionPolicy {
   bool HasSession(std::string_view cookies) const;
 
   int port_;
+  mutable std::mutex mutex_;
   std::string key_;
+  bool key_used_ = false;
   std::string session_;
 };
 

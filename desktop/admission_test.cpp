@@ -30,7 +30,6 @@ RequestFacts With(F change, RequestFacts r = Get()) {
 }
 
 TEST(AdmissionPolicy, AdmitsOnlyThisDesktopsOwnPage) {
-  const AdmissionPolicy policy(8450, kKey, kSession);
   const Case cases[] = {
       {"session cookie", Get(), Verdict::kAdmit},
       {"localhost names the same server", With([](auto& r) { r.host = "LocalHost:8450"; }),
@@ -79,8 +78,25 @@ TEST(AdmissionPolicy, AdmitsOnlyThisDesktopsOwnPage) {
        Verdict::kCrossSite},
   };
   for (const Case& c : cases) {
+    // Each case on a fresh policy: an admission with the key uses it up.
+    AdmissionPolicy policy(8450, kKey, kSession);
     EXPECT_EQ(policy.Check(c.request), c.expected) << c.what;
   }
+}
+
+TEST(AdmissionPolicy, AKeyAdmitsOnceUntilANewOneIsMade) {
+  AdmissionPolicy policy(8450, kKey, kSession);
+  const RequestFacts with_key = With([](auto& r) { r.cookies = ""; r.key = kKey; }, Get("/"));
+  EXPECT_EQ(policy.Check(with_key), Verdict::kAdmitWithKey);
+  EXPECT_EQ(policy.Check(with_key), Verdict::kBadKey);
+  EXPECT_EQ(policy.Check(With([](auto& r) { r.key = kKey; }, Get("/"))), Verdict::kAdmitWithKey)
+      << "with the session: the same browser again";
+  const std::string next = "1123456789abcdef0123456789abcdef";
+  EXPECT_EQ(policy.NewAddress(next), "http://127.0.0.1:8450/?key=" + next);
+  EXPECT_EQ(policy.Check(with_key), Verdict::kBadKey);
+  const RequestFacts with_next = With([&](auto& r) { r.cookies = ""; r.key = next; }, Get("/"));
+  EXPECT_EQ(policy.Check(with_next), Verdict::kAdmitWithKey);
+  EXPECT_EQ(policy.Check(with_next), Verdict::kBadKey);
 }
 
 TEST(AdmissionPolicy, CookieAndAddressCarryThePort) {

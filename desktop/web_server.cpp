@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "desktop/browser_input.h"
+#include "desktop/gated_server.h"
 #include "desktop/secret.h"
 #include "desktop/web_assets.h"
 #include "desktop/web_view_page.h"
@@ -19,6 +20,9 @@ constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; "
     "connect-src 'self'; frame-src 'self'; base-uri 'none'; form-action 'none'; "
     "frame-ancestors 'none'";
+
+// Event streams each hold a worker for as long as their page is open.
+constexpr std::size_t kWorkers = 12;
 
 // Time between keep-alive lines on an idle event stream; a closed page is noticed then.
 constexpr std::chrono::seconds kKeepAlive{10};
@@ -39,7 +43,7 @@ void Refuse(httplib::Response& res, int status, const std::string& why) {
 }  // namespace
 
 WebServer::WebServer(DesktopState& state, InputSink& input)
-    : state_(state), input_(input), server_(std::make_unique<httplib::Server>()) {}
+    : state_(state), input_(input), server_(std::make_unique<GatedServer>(HeadLimits{}, kWorkers)) {}
 
 WebServer::~WebServer() { Stop(); }
 
@@ -71,6 +75,12 @@ bool WebServer::Bind(int port, std::string* error) {
   return true;
 }
 
+std::optional<std::string> WebServer::NewAddress() {
+  std::optional<std::string> key = RandomToken(32);
+  if (!key) return std::nullopt;
+  return policy_->NewAddress(std::move(*key));
+}
+
 void WebServer::Start() {
   if (!thread_.joinable() && policy_) {
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -85,15 +95,13 @@ void WebServer::Stop() {
   state_.WaitForStreamsToEnd(kLastLineTime);
   server_->stop();
   thread_.join();
+  server_->StopConnections();
 }
 
 void WebServer::Routes() {
   httplib::Server& s = *server_;
-  // Event streams each hold a worker for as long as the page is open.
-  s.new_task_queue = [] { return new httplib::ThreadPool(12); };
+  // Request heads are bounded before the library sees them (GatedServer); bodies here.
   s.set_payload_max_length(4u << 20);
-  // Idle keep-alive connections hold workers; a short wait lets the desktop end promptly.
-  s.set_keep_alive_timeout(1);
   s.set_default_headers({
       {"Content-Security-Policy", kPagePolicy},
       {"X-Content-Type-Options", "nosniff"},

@@ -11,11 +11,9 @@
 #include "desktop/desktop_state.h"
 #include "desktop/display_server.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace webdesk {
+
+class GatedServer;
 
 class WebServer {
  public:
@@ -28,6 +26,9 @@ class WebServer {
   int port() const { return port_; }
   // Valid after Bind.
   const AdmissionPolicy& policy() const { return *policy_; }
+  // A new address whose key admits one more browser (the old key stops admitting); nullopt
+  // when no random bytes can be read. Valid after Bind.
+  std::optional<std::string> NewAddress();
 
   // Serves in a thread of its own until Stop.
   void Start();
@@ -38,7 +39,7 @@ class WebServer {
 
   DesktopState& state_;
   InputSink& input_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<GatedServer> server_;
   std::optional<AdmissionPolicy> policy_;
   int port_ = 0;
   std::thread thread_;

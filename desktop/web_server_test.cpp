@@ -37,19 +37,21 @@ class WebServerTest : public ::testing::Test {
   }
   void TearDown() override { server_.Stop(); }
 
-  // Opens the printed address and returns the session cookie it sets.
+  // The session cookie: opens the printed address the first time (its key admits once).
   std::string Admit() {
+    if (!cookie_.empty()) return cookie_;
     auto res = http_->Get("/?key=" + key_);
     if (!res || res->status != 303) return "";
     const std::string cookie = res->get_header_value("Set-Cookie");
-    return cookie.substr(0, cookie.find(';'));
+    cookie_ = cookie.substr(0, cookie.find(';'));
+    return cookie_;
   }
 
   DesktopState state_;
   FakeSink sink_;
   WebServer server_{state_, sink_};
   std::optional<httplib::Client> http_;
-  std::string key_, host_;
+  std::string key_, host_, cookie_;
 };
 
 TEST_F(WebServerTest, TheKeyAdmitsOnceThenTheCookieDoes) {
@@ -68,6 +70,7 @@ TEST_F(WebServerTest, TheKeyAdmitsOnceThenTheCookieDoes) {
   EXPECT_NE(set_cookie.find("SameSite=Strict"), std::string::npos);
   EXPECT_EQ(set_cookie.find(key_), std::string::npos) << "the cookie is not the key";
 
+  cookie_ = set_cookie.substr(0, set_cookie.find(';'));
   const std::string cookie = Admit();
   res = http_->Get("/", {{"Cookie", cookie}});
   ASSERT_EQ(res->status, 200);
@@ -82,6 +85,30 @@ TEST_F(WebServerTest, TheKeyAdmitsOnceThenTheCookieDoes) {
   for (const char* path : {"/static/desk.js", "/static/desk.css", "/events", "/view/1/2"}) {
     EXPECT_EQ(http_->Get(path)->status, 403) << path << " without the cookie";
   }
+}
+
+// A key seen later (a terminal's scroll-back, a shell history) admits no second browser; the
+// user asks the desktop for a new address instead.
+TEST_F(WebServerTest, AKeyAdmitsOneBrowserAndANewAddressOneMore) {
+  const std::string cookie = Admit();
+  ASSERT_FALSE(cookie.empty());
+  auto res = http_->Get("/?key=" + key_);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 403) << "a second browser with the same address";
+  EXPECT_EQ(http_->Get("/?key=" + key_, {{"Cookie", cookie}})->status, 303)
+      << "the admitted browser opening the address again";
+
+  const std::optional<std::string> address = server_.NewAddress();
+  ASSERT_TRUE(address);
+  const std::string key = address->substr(address->find("key=") + 4);
+  EXPECT_NE(key, key_);
+  EXPECT_EQ(http_->Get("/?key=" + key_)->status, 403) << "the old key stays used";
+  res = http_->Get("/?key=" + key);
+  ASSERT_EQ(res->status, 303);
+  const std::string second = res->get_header_value("Set-Cookie");
+  EXPECT_EQ(http_->Get("/", {{"Cookie", second.substr(0, second.find(';'))}})->status, 200);
+  EXPECT_EQ(http_->Get("/?key=" + key)->status, 403);
+  EXPECT_EQ(http_->Get("/", {{"Cookie", cookie}})->status, 200) << "the first browser stays in";
 }
 
 TEST_F(WebServerTest, RequestsFromOtherSitesOrNamesAreRefused) {

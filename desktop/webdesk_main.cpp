@@ -2,8 +2,12 @@
 // windows in one browser page on 127.0.0.1, and sends the user's input back.
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/child_program.h"
@@ -12,6 +16,7 @@
 #include "desktop/options.h"
 #include "desktop/socket_folder.h"
 #include "desktop/web_server.h"
+#include "platform/base/state.h"
 
 int main(int argc, char** argv) {
   using namespace webdesk;
@@ -26,11 +31,15 @@ int main(int argc, char** argv) {
     std::fputs(Usage(), stdout);
     return 0;
   }
+  if (!plat::FindStateFolder()) {
+    std::fprintf(stderr, "webdesk: %s\n", plat::kNoStateFolder);
+    return 1;
+  }
 
   // Signals are taken in this thread only; every thread started below inherits the mask.
   sigset_t signals;
   sigemptyset(&signals);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&signals, s);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGUSR1}) sigaddset(&signals, s);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
@@ -54,6 +63,18 @@ int main(int argc, char** argv) {
   web.Start();
   std::printf("webdesk: display %s\n", folder->socket_path().c_str());
   std::printf("webdesk: open %s\n", web.policy().Address().c_str());
+  // The address admits one browser. Another one needs a new address: Enter in this terminal, or
+  // SIGUSR1, prints one.
+  if (isatty(STDIN_FILENO)) {
+    std::printf("webdesk: the address admits one browser; press Enter here for a new one\n");
+    std::thread([] {
+      char typed[256];
+      for (ssize_t n; (n = ::read(STDIN_FILENO, typed, sizeof typed)) > 0;) {
+        for (ssize_t i = 0; i < n; ++i)
+          if (typed[i] == '\n') kill(getpid(), SIGUSR1);
+      }
+    }).detach();
+  }
   std::fflush(stdout);
 
   ChildProgram child;
@@ -69,6 +90,16 @@ int main(int argc, char** argv) {
   while (true) {
     int s = 0;
     if (sigwait(&signals, &s) != 0) continue;
+    if (s == SIGUSR1) {
+      const std::optional<std::string> address = web.NewAddress();
+      if (address) {
+        std::printf("webdesk: open %s\n", address->c_str());
+      } else {
+        std::fprintf(stderr, "webdesk: cannot make a new address: no random bytes\n");
+      }
+      std::fflush(stdout);
+      continue;
+    }
     if (s == SIGCHLD) {
       if (running_child && child.Ended()) {
         exit_code = child.exit_code();

@@ -30,6 +30,28 @@ export function startDesktop(webdesk, program, args, scratch) {
   });
 }
 
+// Asks the desktop for a new address (SIGUSR1), as a user does for another browser: the key of
+// an address admits one browser. Resolves with the address.
+export function newAddress(desk) {
+  return new Promise((resolve, reject) => {
+    let out = '';
+    const listen = (d) => {
+      out += d;
+      const m = out.match(/open (http:\/\/127\.0\.0\.1:\d+\/\?key=[0-9a-f]+)/);
+      if (!m) return;
+      clearTimeout(timer);
+      desk.proc.stdout.off('data', listen);
+      resolve(m[1]);
+    };
+    const timer = setTimeout(() => {
+      desk.proc.stdout.off('data', listen);
+      reject(new Error(`webdesk printed no new address: ${out}`));
+    }, 5000);
+    desk.proc.stdout.on('data', listen);
+    desk.proc.kill('SIGUSR1');
+  });
+}
+
 // Ends the desktop (SIGTERM, then SIGKILL after five seconds) unless it has ended.
 export async function stopDesktop(desk) {
   if (!desk) return;

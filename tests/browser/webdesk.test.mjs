@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import http from 'node:http';
-import { startDesktop, stopDesktop, launchBrowser } from './support.mjs';
+import { startDesktop, stopDesktop, launchBrowser, newAddress } from './support.mjs';
 
 const WEBDESK = process.env.WEBDESK;
 const SAMPLE_CLIENT = process.env.SAMPLE_CLIENT;
@@ -60,6 +60,9 @@ test('strangers are refused', async () => {
   assert.equal(admitted.status, 303);
   const cookie = admitted.headers['set-cookie'][0].split(';')[0];
   assert.equal((await request('/', { headers: { Cookie: cookie } })).status, 200);
+  // The key admits one browser; the browser below gets an address of its own.
+  assert.equal((await request(`/?key=${key}`)).status, 403, 'a used key');
+  address = await newAddress(desk);
 
   // With the cookie, but from another name or another site.
   const foreign = [
