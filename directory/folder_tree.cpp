@@ -7,6 +7,7 @@
 #include "platform/files/file_ops.h"
 #include "platform/files/folder_walk.h"
 #include "platform/files/path.h"
+#include "platform/files/redirector.h"
 
 namespace files = plat::files;
 
@@ -30,13 +31,7 @@ bool Succeed() {
 }
 
 // The folder a platform path reaches, links resolved; empty when it cannot be told.
-std::filesystem::path RealFolder(std::string_view path) {
-  files::LocalPath local;
-  if (files::ResolvePath(path, &local) != ERROR_SUCCESS) return {};
-  std::error_code ec;
-  std::filesystem::path real = std::filesystem::weakly_canonical(local.path, ec);
-  return ec ? std::filesystem::path() : real;
-}
+std::filesystem::path RealFolder(std::string_view path) { return files::ComparableLocation(path); }
 
 }  // namespace
 

@@ -26,8 +26,16 @@ std::uint32_t WriteAll(int fd, std::string_view bytes) {
   return ERROR_SUCCESS;
 }
 
-// Carries the replaced file's user attributes (its own security descriptor among them) over to
-// the new content, so replacing a file never loosens who may read it.
+// Attributes that describe who may use a file: the user attributes (where file security keeps
+// a file's own descriptor) and the NT ACL a Samba file server keeps beside its files (a local
+// folder may be a controller's own SYSVOL). Only root may write the latter; a replace that
+// cannot keep it fails rather than drop it.
+bool KeepsAttribute(const char* name) {
+  return std::strncmp(name, "user.", 5) == 0 || std::strcmp(name, "security.NTACL") == 0;
+}
+
+// Carries the replaced file's attributes over to the new content, so replacing a file never
+// loosens who may read it.
 std::uint32_t CopyUserAttributes(const char* from, int to_fd) {
   ssize_t size = ::listxattr(from, nullptr, 0);
   if (size <= 0) return ERROR_SUCCESS;  // none, or a file system without attributes
@@ -35,7 +43,7 @@ std::uint32_t CopyUserAttributes(const char* from, int to_fd) {
   size = ::listxattr(from, names.data(), names.size());
   if (size < 0) return Win32FromErrno(errno);
   for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
-    if (std::strncmp(name, "user.", 5) != 0) continue;
+    if (!KeepsAttribute(name)) continue;
     ssize_t length = ::getxattr(from, name, nullptr, 0);
     if (length < 0) return Win32FromErrno(errno);
     std::vector<char> value(static_cast<std::size_t>(length));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+
+#include <cstdio>
 #include <unistd.h>
 
 #include "platform/base/state.h"
@@ -25,15 +27,22 @@ TEST(WriteFileAtomically, ReplacesContentAndKeepsMode) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(WriteFileAtomically, KeepsUserAttributesOfTheReplacedFile) {
-  nimba::test::TempDir dir;
-  auto file = dir.Write("gpt.ini", "old");
-  if (::setxattr(file.c_str(), "user.nimba.sd", "\1\2\3", 3, 0) != 0)
-    GTEST_SKIP() << "no extended attributes on this file system";
-  ASSERT_EQ(WriteFileAtomically(file, "new"), ERROR_SUCCESS);
-  char value[8];
-  ASSERT_EQ(::getxattr(file.c_str(), "user.nimba.sd", value, sizeof value), 3);
-  EXPECT_EQ(std::string(value, 3), "\1\2\3");
+// The file's own descriptor, and the NT ACL a Samba server keeps on the files of its SYSVOL
+// (which only root may write: skipped elsewhere).
+TEST(WriteFileAtomically, KeepsTheSecurityAttributesOfTheReplacedFile) {
+  for (const char* name : {"user.nimba.sd", "security.NTACL"}) {
+    SCOPED_TRACE(name);
+    nimba::test::TempDir dir;
+    auto file = dir.Write("gpt.ini", "old");
+    if (::setxattr(file.c_str(), name, "\1\2\3", 3, 0) != 0) {
+      std::printf("skipped %s: cannot be set here\n", name);
+      continue;
+    }
+    ASSERT_EQ(WriteFileAtomically(file, "new"), ERROR_SUCCESS);
+    char value[8];
+    ASSERT_EQ(::getxattr(file.c_str(), name, value, sizeof value), 3);
+    EXPECT_EQ(std::string(value, 3), "\1\2\3");
+  }
 }
 
 TEST(WriteFileAtomically, FailureLeavesOldFile) {

@@ -10,6 +10,7 @@
 #include "platform/files/file_info.h"
 #include "platform/files/local_io.h"
 #include "platform/files/path.h"
+#include "platform/files/redirected_ops.h"
 
 namespace plat::files {
 namespace {
@@ -55,6 +56,7 @@ std::uint32_t CopyLocalFile(const std::filesystem::path& from, const std::filesy
 }  // namespace
 
 std::uint32_t GetFileInfo(std::string_view path, FileInfo* info) {
+  if (RemotePath remote; Redirected(path, &remote)) return Finish(RemoteGetInfo(remote, info));
   LocalPath p;
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
   std::string name = p.is_share_root ? std::string() : p.path.filename().string();
@@ -76,6 +78,8 @@ std::uint32_t GetFileAttributes(std::string_view path, std::uint32_t* attributes
 }
 
 std::uint32_t SetFileAttributes(std::string_view path, std::uint32_t attributes) {
+  if (RemotePath remote; Redirected(path, &remote))
+    return Finish(RemoteSetAttributes(remote, attributes));
   LocalPath p;
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
   struct stat st;
@@ -101,6 +105,7 @@ bool FolderExists(std::string_view path) {
 }
 
 std::uint32_t CreateFolder(std::string_view path) {
+  if (RemotePath remote; Redirected(path, &remote)) return Finish(RemoteCreateFolder(remote));
   LocalPath p;
   if (std::uint32_t err = ResolvePath(path, &p); err != ERROR_SUCCESS) return Finish(err);
   if (p.exists) return Finish(ERROR_ALREADY_EXISTS);
@@ -121,6 +126,7 @@ std::uint32_t CreateFolderPath(std::string_view path) {
 }
 
 std::uint32_t RemoveFolder(std::string_view path) {
+  if (RemotePath remote; Redirected(path, &remote)) return Finish(RemoteRemoveFolder(remote));
   LocalPath p;
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
   if (p.is_share_root) return Finish(ERROR_ACCESS_DENIED);
@@ -133,6 +139,7 @@ std::uint32_t RemoveFolder(std::string_view path) {
 }
 
 std::uint32_t DeleteFile(std::string_view path) {
+  if (RemotePath remote; Redirected(path, &remote)) return Finish(RemoteDeleteFile(remote));
   LocalPath p;
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
   struct stat st;
@@ -144,6 +151,9 @@ std::uint32_t DeleteFile(std::string_view path) {
 }
 
 std::uint32_t CopyFile(std::string_view from, std::string_view to, bool fail_if_exists) {
+  RemotePath remote_from, remote_to;
+  if (Redirected(from, &remote_from) | Redirected(to, &remote_to))
+    return Finish(CopyFileAcross(from, to, fail_if_exists));
   LocalPath src, dst;
   if (std::uint32_t err = ResolveExisting(from, &src); err != ERROR_SUCCESS) return Finish(err);
   if (std::uint32_t err = ResolvePath(to, &dst); err != ERROR_SUCCESS) return Finish(err);
@@ -160,6 +170,9 @@ std::uint32_t CopyFile(std::string_view from, std::string_view to, bool fail_if_
 }
 
 std::uint32_t MoveFile(std::string_view from, std::string_view to, bool replace_existing) {
+  RemotePath remote_from, remote_to;
+  if (Redirected(from, &remote_from) | Redirected(to, &remote_to))
+    return Finish(MoveFileAcross(from, remote_from, to, remote_to, replace_existing));
   LocalPath src, dst;
   if (std::uint32_t err = ResolveExisting(from, &src); err != ERROR_SUCCESS) return Finish(err);
   if (std::uint32_t err = ResolvePath(to, &dst); err != ERROR_SUCCESS) return Finish(err);
@@ -190,12 +203,14 @@ std::uint32_t MoveFile(std::string_view from, std::string_view to, bool replace_
 
 std::uint32_t ReadFile(std::string_view path, std::string* bytes) {
   bytes->clear();
+  if (RemotePath remote; Redirected(path, &remote)) return Finish(RemoteReadFile(remote, bytes));
   LocalPath p;
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
   return Finish(ReadLocalFile(p.path, bytes));
 }
 
 std::uint32_t WriteFile(std::string_view path, std::string_view bytes) {
+  if (RemotePath remote; Redirected(path, &remote)) return Finish(RemoteWriteFile(remote, bytes));
   LocalPath p;
   if (std::uint32_t err = ResolvePath(path, &p); err != ERROR_SUCCESS) return Finish(err);
   if (p.exists) {

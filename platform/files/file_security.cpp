@@ -9,6 +9,7 @@
 #include "platform/files/file_security_root.h"
 #include "platform/files/local_io.h"
 #include "platform/files/path.h"
+#include "platform/files/redirected_ops.h"
 #include "platform/security/inheritance.h"
 
 namespace plat::files {
@@ -127,6 +128,7 @@ std::uint32_t SetResolvedSecurity(const LocalPath& p, std::uint32_t info,
 std::uint32_t GetFileSecurity(std::string_view path, std::uint32_t info, SecurityDescriptor* sd) {
   *sd = SecurityDescriptor{};
   if (std::uint32_t err = CheckInfo(info); err != ERROR_SUCCESS) return Finish(err);
+  if (RemotePath remote; Redirected(path, &remote)) return Finish(RemoteGetSecurity(remote, info, sd));
   LocalPath p;
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
   SecurityScope scope;
@@ -144,6 +146,7 @@ std::uint32_t SetFileSecurity(std::string_view path, std::uint32_t info,
   if (std::uint32_t err = CheckInfo(info); err != ERROR_SUCCESS) return Finish(err);
   if (info == 0 || ((info & si::kOwner) && !sd.owner) || ((info & si::kGroup) && !sd.group))
     return Finish(ERROR_INVALID_PARAMETER);
+  if (RemotePath remote; Redirected(path, &remote)) return Finish(RemoteSetSecurity(remote, info, sd));
   LocalPath p;
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
   return Finish(SetResolvedSecurity(p, info, sd));
@@ -162,6 +165,11 @@ std::uint32_t CreateFolderWithSecurity(std::string_view path, const SecurityDesc
 }
 
 std::uint32_t CopyFileSecurity(std::string_view from, std::string_view to) {
+  RemotePath remote_from, remote_to;
+  if (Redirected(from, &remote_from) | Redirected(to, &remote_to)) {
+    // A descriptor of its own cannot be told from an inherited one through a server.
+    return Finish(ERROR_NOT_SUPPORTED);
+  }
   LocalPath src, dst;
   if (std::uint32_t err = ResolveExisting(from, &src); err != ERROR_SUCCESS) return Finish(err);
   if (std::uint32_t err = ResolveExisting(to, &dst); err != ERROR_SUCCESS) return Finish(err);

@@ -10,15 +10,32 @@
 #include "platform/files/file_info.h"
 #include "platform/files/local_io.h"
 #include "platform/files/path.h"
+#include "platform/files/redirected_ops.h"
 #include "platform/files/wildcard.h"
 
 namespace plat::files {
+namespace {
+
+void SortByName(std::vector<FileInfo>* entries) {
+  std::sort(entries->begin(), entries->end(), [](const FileInfo& a, const FileInfo& b) {
+    int c = CompareNoCase(a.name, b.name);
+    return c != 0 ? c < 0 : a.name < b.name;
+  });
+}
+
+}  // namespace
 
 std::uint32_t FindFiles(std::string_view pattern, std::vector<FileInfo>* entries) {
   entries->clear();
   std::string_view folder, name;
   SplitLastComponent(pattern, &folder, &name);
   if (name.empty()) return Finish(ERROR_INVALID_PARAMETER);
+  if (RemotePath remote; Redirected(folder, &remote)) {
+    if (std::uint32_t err = RemoteList(remote, name, entries); err != ERROR_SUCCESS)
+      return Finish(err);
+    SortByName(entries);
+    return Finish(ERROR_SUCCESS);
+  }
   LocalPath dir;
   if (std::uint32_t err = ResolvePath(folder.empty() ? "." : folder, &dir); err != ERROR_SUCCESS)
     return Finish(err);
@@ -41,10 +58,7 @@ std::uint32_t FindFiles(std::string_view pattern, std::vector<FileInfo>* entries
     if (InfoOfLocalPath(full, std::string(entry), &info, /*follow_links=*/false) == ERROR_SUCCESS)
       entries->push_back(std::move(info));
   }
-  std::sort(entries->begin(), entries->end(), [](const FileInfo& a, const FileInfo& b) {
-    int c = CompareNoCase(a.name, b.name);
-    return c != 0 ? c < 0 : a.name < b.name;
-  });
+  SortByName(entries);
   return Finish(ERROR_SUCCESS);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/files/ini_file.h"
 
-#include <functional>
 #include <sys/stat.h>
 
 #include "platform/base/atomic_file.h"
@@ -35,16 +34,14 @@ bool IsValidSectionLine(std::string_view line) {
   return !HasLineBreakOrNul(line) && !StartsWithAny(line, "[");
 }
 
-std::uint32_t EditIniFile(const std::filesystem::path& file,
-                          const std::function<void(IniDocument&)>& edit) {
+std::uint32_t EditIniFile(const std::filesystem::path& file, const IniEdit& edit) {
   std::string before;
   std::uint32_t error = ReadLocalFile(file, &before);
   if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND) return error;
   const bool existed = error == ERROR_SUCCESS;
-  IniDocument doc = IniDocument::Parse(before);
-  edit(doc);
-  std::string after = doc.Serialize();
-  if (existed ? after == before : after.empty()) return ERROR_SUCCESS;
+  std::string after;
+  if (!ApplyIniEdit(existed ? std::optional<std::string>(before) : std::nullopt, edit, &after))
+    return ERROR_SUCCESS;
   struct stat st;
   if (existed && ::stat(file.c_str(), &st) == 0 && IsReadOnlyMode(st.st_mode))
     return ERROR_ACCESS_DENIED;
@@ -60,34 +57,58 @@ std::uint32_t LoadIniFile(const std::filesystem::path& file, IniDocument* doc) {
   return error;
 }
 
-std::uint32_t WriteIniValue(const std::filesystem::path& file, std::string_view section,
-                            std::optional<std::string_view> key,
-                            std::optional<std::string_view> value) {
+bool ApplyIniEdit(const std::optional<std::string>& before, const IniEdit& edit,
+                  std::string* after) {
+  IniDocument doc = IniDocument::Parse(before.value_or(std::string()));
+  edit(doc);
+  *after = doc.Serialize();
+  return before ? *after != *before : !after->empty();
+}
+
+std::uint32_t IniValueEdit(std::string_view section, std::optional<std::string_view> key,
+                           std::optional<std::string_view> value, IniEdit* edit) {
   if (!IsValidSection(section) || (key && !IsValidKey(*key)) ||
       (key && value && HasLineBreakOrNul(*value)))
     return ERROR_INVALID_PARAMETER;
-  return EditIniFile(file, [&](IniDocument& doc) {
+  *edit = [section, key, value](IniDocument& doc) {
     if (!key)
       doc.DeleteSection(section);
     else if (!value)
       doc.DeleteKey(section, *key);
     else
       doc.SetValue(section, *key, *value);
-  });
+  };
+  return ERROR_SUCCESS;
 }
 
-std::uint32_t WriteIniSection(const std::filesystem::path& file, std::string_view section,
-                              std::optional<std::span<const std::string>> lines) {
+std::uint32_t IniSectionEdit(std::string_view section,
+                             std::optional<std::span<const std::string>> lines, IniEdit* edit) {
   if (!IsValidSection(section)) return ERROR_INVALID_PARAMETER;
   if (lines)
     for (const std::string& line : *lines)
       if (!IsValidSectionLine(line)) return ERROR_INVALID_PARAMETER;
-  return EditIniFile(file, [&](IniDocument& doc) {
+  *edit = [section, lines](IniDocument& doc) {
     if (lines)
       doc.ReplaceSection(section, *lines);
     else
       doc.DeleteSection(section);
-  });
+  };
+  return ERROR_SUCCESS;
+}
+
+std::uint32_t WriteIniValue(const std::filesystem::path& file, std::string_view section,
+                            std::optional<std::string_view> key,
+                            std::optional<std::string_view> value) {
+  IniEdit edit;
+  if (std::uint32_t err = IniValueEdit(section, key, value, &edit); err != ERROR_SUCCESS) return err;
+  return EditIniFile(file, edit);
+}
+
+std::uint32_t WriteIniSection(const std::filesystem::path& file, std::string_view section,
+                              std::optional<std::span<const std::string>> lines) {
+  IniEdit edit;
+  if (std::uint32_t err = IniSectionEdit(section, lines, &edit); err != ERROR_SUCCESS) return err;
+  return EditIniFile(file, edit);
 }
 
 }  // namespace plat::files

@@ -141,6 +141,23 @@ void SplitLastComponent(std::string_view platform_path, std::string_view* folder
   *folder = platform_path.substr(0, folder_end == 0 ? sep + 1 : folder_end);
 }
 
+std::uint32_t ParseUncPath(std::string_view platform_path, UncPath* out) {
+  *out = UncPath{};
+  if (!IsSharePath(platform_path)) return ERROR_BAD_NETPATH;
+  std::vector<std::string_view> parts = SplitComponents(platform_path);
+  if (parts.size() < 2) return ERROR_BAD_NETPATH;
+  out->host = std::string(parts[0]);
+  out->share = std::string(parts[1]);
+  if (platform_path.find('\0') != std::string_view::npos) return ERROR_INVALID_NAME;
+  std::vector<std::string_view> rest(parts.begin() + 2, parts.end());
+  for (std::string_view part : rest)
+    if (!IsValidName(part)) return ERROR_INVALID_NAME;
+  std::vector<std::string_view> names;
+  if (!Normalize(rest, /*clamp=*/false, &names)) return ERROR_ACCESS_DENIED;
+  out->names.assign(names.begin(), names.end());
+  return ERROR_SUCCESS;
+}
+
 std::uint32_t ResolvePath(std::string_view platform_path, LocalPath* out) {
   *out = LocalPath{};
   if (platform_path.empty()) return ERROR_PATH_NOT_FOUND;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::files {
 
@@ -45,6 +46,17 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // Whether the path names something on a share ("\\host\...", either separator): where a
 // path read from the directory (a GPO's folder) must lead, never to this machine's own files.
 bool IsSharePath(std::string_view platform_path);
+
+// A UNC path taken apart: its server, its share, and the names below the share's root with
+// "." and ".." applied. ParseUncPath fills host and share whenever the path names them, also
+// when it then fails: ERROR_BAD_NETPATH without a share, ERROR_INVALID_NAME for a name the
+// platform refuses, ERROR_ACCESS_DENIED for a ".." above the share's root.
+struct UncPath {
+  std::string host;
+  std::string share;
+  std::vector<std::string> names;
+};
+std::uint32_t ParseUncPath(std::string_view platform_path, UncPath* out);
 
 // Splits off the last component: "\\h\s\dir\*.ini" -> ("\\h\s\dir", "*.ini").
 void SplitLastComponent(std::string_view platform_path, std::string_view* folder,

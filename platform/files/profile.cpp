@@ -6,6 +6,7 @@
 #include "platform/files/ini_file.h"
 #include "platform/files/local_io.h"
 #include "platform/files/path.h"
+#include "platform/files/redirected_ops.h"
 
 namespace plat::files {
 namespace {
@@ -13,6 +14,11 @@ namespace {
 // Loads the file; its error becomes the thread's last error, an unreadable file reads as empty.
 IniDocument Load(std::string_view file) {
   IniDocument doc;
+  if (RemotePath remote; Redirected(file, &remote)) {
+    std::string bytes;
+    SetLastError(RemoteReadFile(remote, &bytes));
+    return IniDocument::Parse(bytes);
+  }
   LocalPath p;
   std::uint32_t err = ResolvePath(file, &p);
   if (err == ERROR_SUCCESS) {
@@ -65,6 +71,24 @@ std::string_view TrimTrailingBlanks(std::string_view s) {
   return s;
 }
 
+// A profile write to a file on a redirected share: read, edited, and written back whole only
+// when its text changes.
+std::uint32_t EditRemoteIni(const RemotePath& file, const IniEdit& edit) {
+  std::string before;
+  std::uint32_t error = RemoteReadFile(file, &before);
+  if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND) return error;
+  const bool existed = error == ERROR_SUCCESS;
+  std::string after;
+  if (!ApplyIniEdit(existed ? std::optional<std::string>(before) : std::nullopt, edit, &after))
+    return ERROR_SUCCESS;
+  if (existed) {
+    FileInfo info;
+    if (RemoteGetInfo(file, &info) == ERROR_SUCCESS && (info.attributes & FILE_ATTRIBUTE_READONLY))
+      return ERROR_ACCESS_DENIED;
+  }
+  return RemoteWriteFile(file, after);
+}
+
 // Resolves the file for a write: its folder must exist.
 std::uint32_t ResolveForWrite(std::string_view file, LocalPath* p) {
   if (std::uint32_t err = ResolvePath(file, p); err != ERROR_SUCCESS) return err;
@@ -109,6 +133,11 @@ std::uint32_t GetProfileSectionNames(std::string_view file, char* buffer, std::u
 std::uint32_t WriteProfileString(std::string_view file, std::string_view section,
                                  std::optional<std::string_view> key,
                                  std::optional<std::string_view> value) {
+  if (RemotePath remote; Redirected(file, &remote)) {
+    IniEdit edit;
+    std::uint32_t err = IniValueEdit(section, key, value, &edit);
+    return Finish(err != ERROR_SUCCESS ? err : EditRemoteIni(remote, edit));
+  }
   LocalPath p;
   if (std::uint32_t err = ResolveForWrite(file, &p); err != ERROR_SUCCESS) return Finish(err);
   return Finish(WriteIniValue(p.path, section, key, value));
@@ -116,6 +145,11 @@ std::uint32_t WriteProfileString(std::string_view file, std::string_view section
 
 std::uint32_t WriteProfileSection(std::string_view file, std::string_view section,
                                   std::optional<std::span<const std::string>> lines) {
+  if (RemotePath remote; Redirected(file, &remote)) {
+    IniEdit edit;
+    std::uint32_t err = IniSectionEdit(section, lines, &edit);
+    return Finish(err != ERROR_SUCCESS ? err : EditRemoteIni(remote, edit));
+  }
   LocalPath p;
   if (std::uint32_t err = ResolveForWrite(file, &p); err != ERROR_SUCCESS) return Finish(err);
   return Finish(WriteIniSection(p.path, section, lines));

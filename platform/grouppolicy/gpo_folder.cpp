@@ -3,6 +3,7 @@
 #include "platform/base/guid.h"
 #include "platform/base/text.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/file_security.h"
 #include "platform/files/folder_walk.h"
 #include "platform/files/path.h"
 #include "platform/files/profile.h"
@@ -47,7 +48,7 @@ HRESULT CheckGpoFolderPath(std::string_view folder, std::string_view guid, std::
 }
 
 HRESULT CreateGpoFolder(std::string_view folder, std::string_view display_name,
-                        std::string* why) {
+                        std::string* why, const sec::SecurityDescriptor* security) {
   std::string_view parent, name;
   files::SplitLastComponent(folder, &parent, &name);
   std::uint32_t error = files::CreateFolderPath(parent);
@@ -56,6 +57,14 @@ HRESULT CreateGpoFolder(std::string_view folder, std::string_view display_name,
   if (error != ERROR_SUCCESS) return Fail(error, why, "cannot create the GPO folder", folder);
 
   // From here on the folder is ours: take it away again if any part cannot be made.
+  if (security) {
+    namespace si = sec::security_info;
+    error = files::SetFileSecurity(folder, si::kOwner | si::kGroup | si::kDacl, *security);
+    if (error != ERROR_SUCCESS && error != ERROR_NOT_SUPPORTED) {
+      files::DeleteFolderTree(folder, files::DeleteTreeOptions{});
+      return Fail(error, why, "cannot give the GPO's security to", folder);
+    }
+  }
   std::string failed_path;
   const std::string gpt = files::JoinPath(folder, kGptIni);
   error = files::WriteProfileString(gpt, kGeneral, "Version", "0");

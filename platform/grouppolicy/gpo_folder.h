@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/base/status.h"
+#include "platform/security/security_descriptor.h"
 
 namespace plat::gp {
 
@@ -25,10 +26,13 @@ HRESULT CheckGpoFolderPath(std::string_view folder, std::string_view guid, std::
 
 // Creates the folder of a new GPO: the folder itself (which must not exist yet; the folders
 // above it are created as needed), GPT.INI with [General] Version=0 and displayName, and the
-// Machine, User and Adm folders. On failure nothing of the new folder is left behind.
-// Returns a status code; `why` says what failed.
+// Machine, User and Adm folders. With `security`, the folder gets that owner, group and DACL
+// before anything is created in it, so that its content inherits from it (a file system that
+// keeps no security takes the folder as it is). On failure nothing of the new folder is left
+// behind. Returns a status code; `why` says what failed.
 HRESULT CreateGpoFolder(std::string_view folder, std::string_view display_name,
-                        std::string* why = nullptr);
+                        std::string* why = nullptr,
+                        const sec::SecurityDescriptor* security = nullptr);
 
 // Whether DeleteGpoFolder would remove the whole folder: a read-only file anywhere below it
 // gives ERROR_ACCESS_DENIED (as its deletion would), a name that is no file name here

@@ -10,6 +10,7 @@
 #include "platform/files/path.h"
 #include "platform/grouppolicy/extension_names.h"
 #include "platform/grouppolicy/gpo_folder.h"
+#include "platform/grouppolicy/gpo_folder_security.h"
 #include "platform/grouppolicy/gpo_pages.h"
 #include "platform/grouppolicy/gpo_version.h"
 #include "platform/grouppolicy/policy_hive.h"
@@ -197,7 +198,11 @@ HRESULT GroupPolicyObject::New(std::u16string_view domain_path, std::u16string_v
                           StatusMessage(hr));
     }
   }
-  hr = CreateGpoFolder(folder, Utf16ToUtf8(display_name), &why);
+  // The folder takes the GPO's security as the directory made it (with what it inherits).
+  sec::SecurityDescriptor folder_security;
+  hr = FolderSecurityForGpo(domain.PathOf(gpo_dn), &folder_security, &why);
+  if (SUCCEEDED(hr))
+    hr = CreateGpoFolder(folder, Utf16ToUtf8(display_name), &why, &folder_security);
   if (FAILED(hr)) {
     DeleteObjectTree(domain, gpo_dn);
     return Fail(hr, why);

@@ -1,5 +1,6 @@
 #include "tests/integration/samba_dc.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ void ConfigureController(Access access, const std::string& password_file) {
   controller.backend = "ldap";
   controller.timeout = "10";
   if (access == Access::kKerberos || access == Access::kKerberosStartTls) {
-    controller.uri = "ldap://localhost";
+    controller.uri = "ldap://" + MachineName();
     if (access == Access::kKerberosStartTls) {
       controller.tls = "starttls";
       controller.ca_file = CaFile();
@@ -56,17 +57,24 @@ void ConfigureController(Access access, const std::string& password_file) {
     if (access == Access::kSimplePlain) controller.tls = "none";
   }
   plat::ads::SaveController(controller);
-  const std::string sysvol = SambaSysvol().string();
-  for (const std::string& host : {std::string(kDomain), std::string("dc1.") + kDomain})
-    plat::files::SetPlatformConfigValue("Shares", "\\\\" + host + "\\sysvol", sysvol);
+  // No [Shares] entry: SYSVOL is reached over SMB, as on an administrator's workstation.
 }
 
-std::string RunTool(const std::vector<std::string>& argv, int* status) {
+std::string MachineName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+  return name;
+}
+
+std::string RunTool(const std::vector<std::string>& argv, int* status, bool with_errors) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
+    const int null = open("/dev/null", O_RDONLY);
+    if (null >= 0) dup2(null, 0);
     dup2(pipe_fds[1], 1);
+    if (with_errors) dup2(pipe_fds[1], 2);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     std::vector<char*> args;
@@ -84,6 +92,14 @@ std::string RunTool(const std::vector<std::string>& argv, int* status) {
   waitpid(pid, &wait_status, 0);
   if (status) *status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   return out;
+}
+
+std::string SambaTool(std::vector<std::string> args, bool with_url, int* status) {
+  std::vector<std::string> argv = {"/usr/bin/python3", "/usr/bin/samba-tool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.insert(argv.end(), {"-s", (SambaDcFolder() / "etc" / "smb.conf").string()});
+  if (with_url) argv.insert(argv.end(), {"-H", "ldap://" + MachineName(), "--use-kerberos=required"});
+  return RunTool(argv, status, true);
 }
 
 std::string Ldbsearch(const std::string& base, const std::string& scope, const std::string& filter,

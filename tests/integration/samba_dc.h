@@ -26,8 +26,12 @@ std::vector<std::string> SeededGpos();
 std::string PasswordFile();  // owner-only, the administrator's password
 std::string CaFile();
 
+// This machine's host name, which resolves to loopback: how Kerberos reaches the controller
+// (Samba's client refuses Kerberos to "localhost").
+std::string MachineName();
+
 enum class Access {
-  kKerberos,        // ldap://localhost, the administrator's ticket (the default)
+  kKerberos,        // ldap://<this machine>, the administrator's ticket (the default)
   kKerberosStartTls,  // the same inside StartTLS
   kSimpleStartTls,  // ldap://127.0.0.1, simple bind after StartTLS with our CA
   kLdaps,           // ldaps://127.0.0.1, simple bind
@@ -35,14 +39,19 @@ enum class Access {
 };
 
 // Writes platform.conf of the current NIMBA_HOME: domain corp.example whose controller DC1 is
-// the Samba controller reached as `access` says, its SYSVOL share \\corp.example\sysvol (also
-// through dc1.corp.example) mapped to the controller's; `password_file` overrides the password
-// file.
+// the Samba controller reached as `access` says; its SYSVOL (\\corp.example\sysvol) is reached
+// over SMB with the same credentials. `password_file` overrides the password file.
 void ConfigureController(Access access, const std::string& password_file = "");
 
-// Runs a command (argv, no shell) and returns what it printed on standard output; `status`
-// gets its exit status.
-std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr);
+// Runs a command (argv, no shell, empty standard input) and returns what it printed on
+// standard output (and standard error with `with_errors`); `status` gets its exit status.
+std::string RunTool(const std::vector<std::string>& argv, int* status = nullptr,
+                    bool with_errors = false);
+
+// samba-tool with the controller's smb.conf, as the administrator with the Kerberos ticket (a
+// "-H" naming ldap://<this machine> is added for the subcommands that take one); what it
+// printed, both streams.
+std::string SambaTool(std::vector<std::string> args, bool with_url, int* status);
 
 // ldbsearch on the controller's own database: the LDIF it prints.
 std::string Ldbsearch(const std::string& base, const std::string& scope, const std::string& filter,

@@ -344,5 +344,56 @@ TEST_F(SambaGpo, RegistrySettingsVersionsAndExtensions) {
   EXPECT_FALSE(fs::exists(GpoFolder(guid)));
 }
 
+
+// Samba's own tools on what the Group Policy object wrote over SMB: "gpo show" lists the new
+// GPO with the version it saved; "gpo aclcheck" finds every GPO folder carrying the security
+// derived from its GPO; and SYSVOL's check, after Samba's reset of the existing files, finds
+// the Policies folder and every GPO folder as it expects them. (The check also wants every file
+// to carry its GPO folder's ACL as the reset stamps it, where a file an SMB client creates takes
+// the ACL the server derives from its folder's; Samba's own "gpo create" fails it the same way,
+// so files below the new GPO's folder are the one difference allowed.)
+TEST_F(SambaGpo, TheControllersOwnChecksAgreeWithWhatWasWrittenOverSmb) {
+  int status = -1;
+  const std::string reset = SambaTool({"ntacl", "sysvolreset"}, false, &status);
+  ASSERT_EQ(status, 0) << reset;
+
+  GroupPolicyObject gpo;
+  ASSERT_EQ(plat::gp::CreateGroupPolicyObject(&gpo), S_OK);
+  ASSERT_EQ(gpo->New(plat::Utf8ToUtf16(std::string("LDAP://") + kServer), u"Checked Over SMB",
+                     plat::gp::open_flags::kLoadRegistry),
+            S_OK)
+      << Failure(gpo);
+  char16_t name[64];
+  ASSERT_EQ(gpo->GetName(name, 64), S_OK);
+  const std::string guid = plat::Utf16ToUtf8(name);
+  plat::reg::HKEY root = nullptr, key = nullptr;
+  ASSERT_EQ(gpo->GetRegistryKey(plat::gp::section::kMachine, &root), S_OK);
+  ASSERT_EQ(plat::reg::CreateKey(root, "Software\\Policies\\Nimba", "", 0, plat::reg::KEY_ALL_ACCESS,
+                                 &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(plat::reg::SetDword(key, "Checked", 1), ERROR_SUCCESS);
+  plat::reg::CloseKey(key);
+  plat::reg::CloseKey(root);
+  ASSERT_EQ(gpo->Save(true, true, &plat::gp::kRegistryExtensionGuid, &plat::gp::kRegistryExtensionGuid), S_OK)
+      << Failure(gpo);
+
+  const std::string shown = SambaTool({"gpo", "show", guid}, true, &status);
+  EXPECT_EQ(status, 0) << shown;
+  EXPECT_NE(shown.find("display name : Checked Over SMB\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("version      : 1\n"), std::string::npos) << shown;
+
+  const std::string acl = SambaTool({"gpo", "aclcheck"}, true, &status);
+  EXPECT_EQ(status, 0) << acl;
+
+  const std::string check = SambaTool({"ntacl", "sysvolcheck"}, false, &status);
+  if (status != 0) {
+    const std::string folder = GpoFolder(guid).string();
+    EXPECT_TRUE(check.find("ACL on GPO file " + folder + "/") != std::string::npos ||
+                check.find("ACL on GPO directory " + folder + "/") != std::string::npos)
+        << check;
+  }
+  EXPECT_EQ(gpo->Delete(), S_OK) << Failure(gpo);
+}
+
 }  // namespace
 }  // namespace nimba::integration

@@ -13,6 +13,8 @@
 #include "platform/ads/core/directory_config.h"
 #include "platform/ads/ldap/ldap_status.h"
 #include "platform/base/text.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/smb/smb_share.h"
 #include "tests/integration/samba_dc.h"
 
 namespace nimba::integration {
@@ -39,19 +41,46 @@ HRESULT BindDomain() {
   return plat::ads::Bind(plat::Utf8ToUtf16(std::string("LDAP://") + kServer), &domain);
 }
 
+// A short time limit keeps the tests short.
+void ConfigureWithShortTimeout(Access access) {
+  ConfigureController(access);
+  plat::ads::ControllerConfig controller =
+      *plat::ads::DirectoryConfig::Load().FindController(kServer);
+  controller.timeout = "2";
+  plat::ads::SaveController(controller);
+}
+
 class Outage : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_SAMBA_DC();
-    ConfigureController(Access::kSimpleStartTls);
-    // A short time limit keeps the test short.
-    plat::ads::ControllerConfig controller =
-        *plat::ads::DirectoryConfig::Load().FindController(kServer);
-    controller.timeout = "2";
-    plat::ads::SaveController(controller);
+    ConfigureWithShortTimeout(Access::kSimpleStartTls);
   }
   test::ScopedNimbaHome home_;
 };
+
+// SYSVOL over SMB: a controller that stops answering fails the call within the time limit with
+// a timeout, and the next call after it answers again connects anew.
+TEST_F(Outage, SysvolOfAControllerThatStopsAnsweringTimesOutAndIsReachedAgain) {
+  ConfigureWithShortTimeout(Access::kKerberos);
+  const std::string gpt = std::string("\\\\") + kDomain + "\\sysvol\\" + kDomain +
+                          "\\Policies\\" + SeededGpos().at(0) + "\\GPT.INI";
+  std::string bytes;
+  ASSERT_EQ(plat::files::ReadFile(gpt, &bytes), ERROR_SUCCESS) << plat::files::smb::LastSmbErrorMessage();
+  const int group = ControllerProcessGroup();
+  ASSERT_GT(group, 1);
+  ASSERT_EQ(kill(-group, SIGSTOP), 0);
+  const auto start = Clock::now();
+  const std::uint32_t error = plat::files::ReadFile(gpt, &bytes);
+  const auto took = Clock::now() - start;
+  kill(-group, SIGCONT);
+  EXPECT_EQ(error, ERROR_TIMEOUT) << plat::files::smb::LastSmbErrorMessage();
+  EXPECT_LT(took, std::chrono::seconds(6));
+  EXPECT_NE(plat::files::smb::LastSmbErrorMessage().find("within 2 s"), std::string::npos)
+      << plat::files::smb::LastSmbErrorMessage();
+  EXPECT_EQ(plat::files::ReadFile(gpt, &bytes), ERROR_SUCCESS) << plat::files::smb::LastSmbErrorMessage();
+  EXPECT_NE(bytes.find("[General]"), std::string::npos);
+}
 
 TEST_F(Outage, AServerThatStopsAnsweringTimesOutAndIsReachedAgainAfterwards) {
   ASSERT_EQ(BindDomain(), S_OK) << plat::ads::ldap::LastErrorMessage();
