@@ -14,6 +14,7 @@
 #include <string>
 
 #include "directory/folder_tree.h"
+#include "platform/base/status.h"
 #include "platform/files/config.h"
 #include "platform/files/profile.h"
 #include "platform/files/smb/smb_share.h"
@@ -89,7 +90,8 @@ Measure Run(const std::function<void()>& work) {
 void ReadGpts() {
   for (int i = 0; i < kGpts; ++i) {
     const std::string gpt = kBench + "\\gpts\\" + std::to_string(i) + "\\GPT.INI";
-    if (plat::files::ReadProfileString(gpt, "General", "Version") != "65537") Die("cannot read " + gpt);
+    if (plat::files::ReadProfileString(gpt, "General", "Version") != "65537")
+      Die("cannot read " + gpt + ": " + plat::Win32Message(plat::GetLastError()));
   }
 }
 

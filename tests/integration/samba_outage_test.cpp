@@ -4,8 +4,14 @@
 // stops and restarts the controller, so it runs after the others.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <fstream>
 
 #include "platform/ads/bind.h"
@@ -41,6 +47,25 @@ HRESULT BindDomain() {
   return plat::ads::Bind(plat::Utf8ToUtf16(std::string("LDAP://") + kServer), &domain);
 }
 
+// The process groups of the controller: its own, and its file server's (smbd starts a session
+// of its own, and its per-connection children stay in it).
+std::vector<int> ControllerProcessGroups() {
+  std::vector<int> groups = {ControllerProcessGroup()};
+  const std::string conf = (SambaDcFolder() / "etc" / "smb.conf").string();
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    if (!std::getline(comm, name) || name != "smbd") continue;
+    std::ifstream cmdline(entry.path() / "cmdline");
+    const std::string args((std::istreambuf_iterator<char>(cmdline)), {});
+    if (args.find(conf) == std::string::npos) continue;
+    const int group = getpgid(std::stoi(entry.path().filename().string()));
+    if (group > 1 && std::find(groups.begin(), groups.end(), group) == groups.end())
+      groups.push_back(group);
+  }
+  return groups;
+}
+
 // A short time limit keeps the tests short.
 void ConfigureWithShortTimeout(Access access) {
   ConfigureController(access);
@@ -67,13 +92,13 @@ TEST_F(Outage, SysvolOfAControllerThatStopsAnsweringTimesOutAndIsReachedAgain) {
                           "\\Policies\\" + SeededGpos().at(0) + "\\GPT.INI";
   std::string bytes;
   ASSERT_EQ(plat::files::ReadFile(gpt, &bytes), ERROR_SUCCESS) << plat::files::smb::LastSmbErrorMessage();
-  const int group = ControllerProcessGroup();
-  ASSERT_GT(group, 1);
-  ASSERT_EQ(kill(-group, SIGSTOP), 0);
+  const std::vector<int> groups = ControllerProcessGroups();
+  ASSERT_EQ(groups.size(), 2u) << "the controller and its file server";
+  for (const int group : groups) ASSERT_EQ(kill(-group, SIGSTOP), 0);
   const auto start = Clock::now();
   const std::uint32_t error = plat::files::ReadFile(gpt, &bytes);
   const auto took = Clock::now() - start;
-  kill(-group, SIGCONT);
+  for (const int group : groups) kill(-group, SIGCONT);
   EXPECT_EQ(error, ERROR_TIMEOUT) << plat::files::smb::LastSmbErrorMessage();
   EXPECT_LT(took, std::chrono::seconds(6));
   EXPECT_NE(plat::files::smb::LastSmbErrorMessage().find("within 2 s"), std::string::npos)

@@ -146,7 +146,10 @@ void SetLastSmbErrorMessage(std::string message) { last_message = std::move(mess
 SmbShare::SmbShare(SmbSettings settings, std::string share)
     : settings_(std::move(settings)), share_(std::move(share)) {}
 
-SmbShare::~SmbShare() { Drop(); }
+SmbShare::~SmbShare() {
+  Drop();
+  for (SMBCCTX* context : dropped_) smbc_free_context(context, 1);
+}
 
 void SmbShare::Authenticate(SMBCCTX* context, const char*, const char*, char* workgroup,
                             int workgroup_size, char* user, int user_size, char* password,
@@ -194,7 +197,11 @@ std::uint32_t SmbShare::Connect() {
   ++connections_;
   // Log on now, so that a refused logon is told as such and not as the failure of a file.
   struct stat st;
-  if (smbc_getFunctionStat(context_)(context_, Url({}).c_str(), &st) != 0) {
+  const bool connected = smbc_getFunctionStat(context_)(context_, Url({}).c_str(), &st) == 0;
+  if (connected) {
+    for (SMBCCTX* old : dropped_) smbc_free_context(old, 1);
+    dropped_.clear();
+  } else {
     const int err = errno;
     Drop();
     const std::string as = kerberos ? "with the Kerberos ticket of the user"
@@ -208,7 +215,7 @@ std::uint32_t SmbShare::Connect() {
 }
 
 void SmbShare::Drop() {
-  if (context_) smbc_free_context(context_, 1);
+  if (context_) dropped_.push_back(context_);
   context_ = nullptr;
   logon_.password.Wipe();
 }
@@ -483,8 +490,12 @@ std::uint32_t SmbShare::GetSecurity(const ShareNames& path, std::uint32_t info,
 std::uint32_t SmbShare::SetSecurity(const ShareNames& path, std::uint32_t info,
                                     const sec::SecurityDescriptor& sd) {
   std::lock_guard lock(mutex_);
+  // A server keeps a DACL's auto-inherited mark only when the writer asks for it.
+  sec::SecurityDescriptor sent = sd;
+  if (sent.control & sec::sd_control::kDaclAutoInherited)
+    sent.control |= sec::sd_control::kDaclAutoInheritReq;
   std::vector<std::uint8_t> bytes;
-  if (FAILED(sd.ToBinary(&bytes))) return ERROR_INVALID_SECURITY_DESCR;
+  if (FAILED(sent.ToBinary(&bytes))) return ERROR_INVALID_SECURITY_DESCR;
   if (info & sec::security_info::kDacl) info |= DaclProtection(sd.DaclProtected());
   if (!security_) security_ = std::make_unique<SmbSecurityChannel>(settings_, share_);
   const std::uint32_t err = security_->Set(path, info, bytes);

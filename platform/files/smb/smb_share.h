@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/files/redirector.h"
 #include "platform/files/smb/smb_security_channel.h"
@@ -65,6 +66,10 @@ class SmbShare final : public RemoteShare {
   const std::string share_;
   std::mutex mutex_;
   _SMBCCTX* context_ = nullptr;
+  // Contexts whose connection was lost. Freeing one says goodbye to the server, which would
+  // wait out the time limit again while it does not answer: they go once a new connection
+  // has been made (or with the share).
+  std::vector<_SMBCCTX*> dropped_;
   SmbLogon logon_;
   std::uint64_t connections_ = 0;
   std::unique_ptr<SmbSecurityChannel> security_;  // started on the first security call
