@@ -64,6 +64,8 @@ std::uint32_t GetFileInfo(std::string_view path, FileInfo* info) {
 }
 
 std::uint32_t GetEntryInfo(std::string_view path, FileInfo* info) {
+  // A share over the network has no links to stop at: the entry is the file itself.
+  if (RemotePath remote; Redirected(path, &remote)) return Finish(RemoteGetInfo(remote, info));
   LocalPath p;
   if (std::uint32_t err = ResolveExisting(path, &p); err != ERROR_SUCCESS) return Finish(err);
   std::string name = p.is_share_root ? std::string() : p.path.filename().string();

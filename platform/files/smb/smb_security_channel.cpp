@@ -1,6 +1,7 @@
 #include "platform/files/smb/smb_security_channel.h"
 
 #include <fcntl.h>
+#include <string.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -164,12 +165,15 @@ std::uint32_t SmbSecurityChannel::Start() {
   const int limit_ms = static_cast<int>(settings_.timeout.count() * 1000);
   std::string hello = std::string(kerberos ? "kerberos" : "simple") + "\t" + settings_.server +
                       "\t" + share_ + "\t" + std::to_string(limit_ms);
-  if (!kerberos)
-    hello += "\t" + Base64OfText(logon.user) + "\t" + Base64OfText(logon.domain) + "\t" +
-             Base64OfText(logon.password.text());
+  if (!kerberos) {
+    std::string password = Base64OfText(logon.password.text());
+    hello += "\t" + Base64OfText(logon.user) + "\t" + Base64OfText(logon.domain) + "\t" + password;
+    explicit_bzero(password.data(), password.size());
+  }
+  hello += "\n";
   std::string reply;
-  std::uint32_t error = Exchange(hello + "\n", &reply, limit_ms + kStartAllowanceMs);
-  ads::ldap::Secret wipe(std::move(hello));
+  std::uint32_t error = Exchange(hello, &reply, limit_ms + kStartAllowanceMs);
+  explicit_bzero(hello.data(), hello.size());
   if (error == ERROR_SUCCESS && reply != "ok") {
     error = reply.rfind("err\t", 0) == 0 ? Win32OfNtStatus(std::stoul(reply.substr(4), nullptr, 16))
                                         : ERROR_BAD_NETPATH;

@@ -119,13 +119,14 @@ void Silence(void*, int, const char*) {}
 // connection shows in the call itself, which then drops it, so no echo is needed.
 int AssumeServerAlive(SMBCCTX*, SMBCSRV*) { return 0; }
 
-void CopyInto(const std::string& text, char* buffer, int size) {
+void CopyInto(std::string_view text, char* buffer, int size) {
   if (size <= 0) return;
   if (text.size() >= static_cast<std::size_t>(size)) {
     buffer[0] = '\0';  // cut, it would be another name: present none
     return;
   }
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
 }
 
 // Whether a DACL written inherits from its folder travels beside the descriptor.
