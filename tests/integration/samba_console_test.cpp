@@ -7,6 +7,7 @@
 
 #include "directory/link_list.h"
 #include "platform/base/text.h"
+#include "platform/files/config.h"
 #include "platform/files/profile.h"
 #include "resources/resource.h"
 #include "snapin/scenarios/scenario_fixture.h"
@@ -34,6 +35,10 @@ class SambaConsole : public vevuzad::testing::VEVuzadScenario {
   }
   HRESULT CreateDomain(std::string*) override {
     ConfigureController(Access::kKerberos);
+    // The console's own steps still reach SYSVOL through a mapping of the controller's folder;
+    // the GPO store, Group Policy object and outage tests go over SMB.
+    for (const std::string host : {std::string(kDomain), std::string("dc1.") + kDomain})
+      plat::files::SetPlatformConfigValue("Shares", "\\\\" + host + "\\sysvol", SambaSysvol().string());
     return S_OK;
   }
 };
