@@ -1,6 +1,7 @@
 #include "nodes/domain_node.h"
 
 #include "directory/ads_access.h"
+#include "nodes/gpo_search_dlg.h"
 #include "nodes/not_available.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/folder_browser.h"
@@ -76,7 +77,8 @@ HRESULT CDomainNode::OnRestoreGroupPolicy(bool&, com::IUnknown*) { return RunRes
 HRESULT CDomainNode::OnSearchGroupPolicy(bool&, com::IUnknown*) { return RunSearch(); }
 
 HRESULT CDomainNode::RunSearch() {
-  ShowNotAvailable(u"Search Group Policy");
+  CGPOSearchDlg search(Narrow(controller_name_));
+  search.DoModal(ui::ActiveWindow());
   return S_OK;
 }
 

@@ -78,8 +78,8 @@ std::vector<std::string> SplitCommandLine(std::string_view command_line) {
   return args;
 }
 
-std::string QuoteArgument(std::string_view argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos)
+std::string QuoteArgument(std::string_view argument, bool always_quote) {
+  if (!always_quote && !argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos)
     return std::string(argument);
   std::string out = "\"";
   std::size_t backslashes = 0;

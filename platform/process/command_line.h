@@ -14,7 +14,8 @@ namespace plat::process {
 
 std::vector<std::string> SplitCommandLine(std::string_view command_line);
 
-// The argument quoted so that SplitCommandLine gives it back unchanged (not for the program).
-std::string QuoteArgument(std::string_view argument);
+// The argument quoted so that SplitCommandLine gives it back unchanged (not for the program):
+// in double quotes when it needs them, or always when asked.
+std::string QuoteArgument(std::string_view argument, bool always_quote = false);
 
 }  // namespace plat::process

@@ -37,11 +37,14 @@ TEST(SplitCommandLine, FollowsThePlatformQuotingRules) {
 TEST(QuoteArgument, RoundTripsThroughSplit) {
   const Args args = {"plain", "", "with space", "tab\there", "quote\"inside", "trailing\\",
                      "trailing space\\", "\\\\server\\share", "many\\\\\"mixed\\\"", "\"\""};
-  std::string line = "prog";
-  for (const std::string& a : args) line += " " + QuoteArgument(a);
   Args expected = {"prog"};
   expected.insert(expected.end(), args.begin(), args.end());
-  EXPECT_EQ(SplitCommandLine(line), expected) << line;
+  for (bool always : {false, true}) {
+    std::string line = "prog";
+    for (const std::string& a : args) line += " " + QuoteArgument(a, always);
+    EXPECT_EQ(SplitCommandLine(line), expected) << line;
+  }
+  EXPECT_EQ(QuoteArgument("plain", true), "\"plain\"");
 }
 
 }  // namespace

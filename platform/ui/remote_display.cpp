@@ -1,5 +1,6 @@
 #include "platform/ui/remote_display.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -88,6 +89,12 @@ bool RemoteDisplay::OpenAddress(const std::string& address) {
 InputWait RemoteDisplay::WaitForInput(InputEvent& event) {
   std::string frame;
   while (fd_ >= 0) {
+    // Work posted by another thread wakes the loop as input would.
+    pollfd waits[2] = {{fd_, POLLIN, 0}, {WindowSystem::Get().PostedWakeHandle(), POLLIN, 0}};
+    const int ready = ::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready > 0 && (waits[1].revents & POLLIN) && !(waits[0].revents & (POLLIN | POLLHUP | POLLERR)))
+      return InputWait::kRetry;
     if (ReadFrame(fd_, frame) != FrameRead::kOk) {
       // Closed, broken or oversized: the stream cannot be trusted any further.
       Disconnect();

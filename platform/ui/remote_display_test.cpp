@@ -165,6 +165,22 @@ TEST_F(RemoteDisplayTest, ADesktopThatGoesAwayEndsTheModalLoops) {
   desktop.Join();
 }
 
+TEST_F(RemoteDisplayTest, WorkPostedByAnotherThreadWakesALoopWaitingForTheDesktop) {
+  FakeDesktop desktop([](FakeDesktop& d) {
+    d.Expect("create");
+    d.Expect("destroy");  // the desktop sends nothing meanwhile
+  });
+  Attach(desktop);
+  Dialog dlg(SmallTemplate("Search GPO"));
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the loop waits for the desktop by now
+    WindowSystem::Get().Post([&] { dlg.EndDialog(kIdOk); });
+  });
+  EXPECT_EQ(dlg.DoModal(), kIdOk) << "woken by the posted work, not ended by the desktop's timeout";
+  worker.join();
+  desktop.Join();
+}
+
 TEST_F(RemoteDisplayTest, BadMessagesAreSkippedAndTheSessionGoesOn) {
   FakeDesktop desktop([](FakeDesktop& d) {
     const json created = d.Expect("create");

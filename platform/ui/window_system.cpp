@@ -212,8 +212,35 @@ bool WindowSystem::EndModal(Hwnd top, int result) {
   return true;
 }
 
+void WindowSystem::Post(std::function<void()> task) {
+  if (task) posted_.Post(std::move(task));
+}
+
+std::size_t WindowSystem::RunPosted() {
+  std::deque<TaskQueue::Task> tasks = posted_.Take();
+  ++dispatch_depth_;
+  for (TaskQueue::Task& task : tasks) task();
+  --dispatch_depth_;
+  return tasks.size();
+}
+
+bool WindowSystem::RunPostedUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    RunPosted();
+    FlushChanges();
+    if (done()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    posted_.WaitFor(left);
+  }
+}
+
 bool WindowSystem::PumpOne() {
   if (dispatch_depth_ == 0) graveyard_.clear();
+  // Work handed over by other threads comes before input; the loop's condition is checked
+  // again after it.
+  if (RunPosted() > 0) return true;
   FlushChanges();
   if (!display_) return false;
   InputEvent event;

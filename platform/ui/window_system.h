@@ -1,8 +1,11 @@
 #pragma once
 // The window system of a process: owns every window, delivers messages to their handlers,
 // runs modal loops on the display's input, and publishes every change to the display.
-// One per process, used from the user-interface thread only.
+// One per process, used from the user-interface thread only; other threads hand work to that
+// thread with Post.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -10,6 +13,7 @@
 
 #include "platform/ui/display.h"
 #include "platform/ui/message.h"
+#include "platform/ui/task_queue.h"
 #include "platform/ui/window.h"
 
 namespace plat::ui {
@@ -71,6 +75,22 @@ class WindowSystem {
     return true;
   }
 
+  // --- Work from other threads ---
+  // Queues a task to run on the user-interface thread, in the next round of whatever message
+  // loop runs there (a display waiting for input is woken); tasks run in the order posted.
+  // The one call any thread may make. A task outlives nothing for its poster: one that touches
+  // a window or dialog must check that it still exists when it runs.
+  void Post(std::function<void()> task);
+  // Runs the tasks posted so far; returns how many ran.
+  std::size_t RunPosted();
+  // Runs posted tasks as they come, without waiting for input, until `done` holds (true) or
+  // `timeout` passes (false): for code that waits on another thread's work, such as a test
+  // that pressed a button whose work runs on a worker thread.
+  bool RunPostedUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  // Readable while posted tasks wait: a display that blocks for input waits on it too and
+  // returns InputWait::kRetry when it becomes readable.
+  int PostedWakeHandle() const { return posted_.wake_handle(); }
+
   // --- Input ---
   // Checks the event against the current state and lets the target act on it. Returns false
   // when the event was refused (unknown, hidden or disabled target, behind a modal window).
@@ -114,6 +134,7 @@ class WindowSystem {
   Hwnd last_shown_ = kNoWindow;
   std::set<Hwnd> changed_;
   int busy_count_ = 0;
+  TaskQueue posted_;
 };
 
 }  // namespace plat::ui

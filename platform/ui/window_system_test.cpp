@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <thread>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_items.h"
@@ -181,6 +182,38 @@ TEST(WindowSystem, RunUntilServesModelessWindows) {
   });
   EXPECT_TRUE(served);
   EXPECT_FALSE(WindowSystem::Get().RunUntil([] { return false; })) << "the display is gone";
+}
+
+TEST(WindowSystem, WorkPostedByOtherThreadsRunsOnTheLoopsThreadInOrderBeforeInput) {
+  RecordingDisplay display;
+  LoggingDialog dlg(SampleTemplate("Search GPO"));
+  std::vector<std::string> done;
+  std::vector<std::thread::id> ran_on;
+  std::thread worker([&] {
+    for (const char* step : {"first", "second"})
+      WindowSystem::Get().Post([&, step] {
+        done.push_back(step);
+        ran_on.push_back(std::this_thread::get_id());
+      });
+  });
+  worker.join();
+  // The posted work runs in the dialog's loop before it waits for input; the last task ends it.
+  WindowSystem::Get().Post([&] { dlg.EndDialog(kIdOk); });
+  EXPECT_EQ(dlg.DoModal(), kIdOk);
+  EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(ran_on, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
+  EXPECT_EQ(display.waits, 0);
+}
+
+TEST(WindowSystem, RunPostedUntilWaitsForAnotherThreadsWorkWithoutInput) {
+  RecordingDisplay display;
+  bool arrived = false;
+  std::thread worker([&] { WindowSystem::Get().Post([&] { arrived = true; }); });
+  EXPECT_TRUE(WindowSystem::Get().RunPostedUntil([&] { return arrived; }, std::chrono::seconds(10)));
+  worker.join();
+  EXPECT_FALSE(WindowSystem::Get().RunPostedUntil([] { return false; }, std::chrono::milliseconds(20)))
+      << "nothing else comes: the wait ends at its timeout";
+  EXPECT_EQ(display.waits, 0);
 }
 
 TEST(WaitCursor, NestedObjectsShowBusyOnce) {
