@@ -123,13 +123,13 @@ TEST_F(DomainNodeTest, CommandsBeforeTheFirstExpansionLeaveTheListingToIt) {
 
 TEST_F(DomainNodeTest, TaskpadTasksRunTheirCommands) {
   auto domain = InsertedDomain();
-  ui_.AnswerMessageBox("Search Group Policy is not available", ui::kIdOk);
+  ui_.Once(WindowMatch::Template(IDD_SEARCH_GPO), [](WindowDriver& w) { EXPECT_TRUE(w.Click(ui::kIdCancel)); });
   ui_.AnswerMessageBox("Backup Group Policy is not available", ui::kIdOk);
   EXPECT_EQ(Task(*domain, CDomainNode::kSearchTask), S_OK);
   EXPECT_EQ(Task(*domain, CDomainNode::kBackupTask), S_OK);
   for (std::int32_t other : {0, 101, 104, ID_SEARCH_GROUP_POLICY}) EXPECT_EQ(Task(*domain, other), E_FAIL) << other;
   EXPECT_EQ(domain->TaskNotify(console_.Get(), nullptr, nullptr), E_POINTER);
-  EXPECT_EQ(ui_.MessageBoxTexts().size(), 2u);
+  EXPECT_EQ(ui_.MessageBoxTexts().size(), 1u);
 }
 
 TEST_F(DomainNodeTest, RestoreAsksForTheBackupFolderOnceAndRemembersIt) {
