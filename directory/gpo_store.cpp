@@ -4,6 +4,7 @@
 
 #include "directory/gpo_catalog.h"
 #include "directory/link_list.h"
+#include "platform/ads/core/ads_status.h"
 #include "platform/ads/core/filter.h"
 #include "platform/ads/core/value.h"
 #include "platform/ads/path_name.h"
@@ -52,9 +53,9 @@ bool ReadGptVersion(std::string_view gpt_ini_path, std::uint32_t* version) {
 
 }  // namespace
 
-HRESULT CreateGPO(CGpoCatalog& catalog, std::string_view container_path, std::u16string_view display_name,
-                  std::string* gpo_path) {
-  if (!gpo_path) return E_POINTER;
+HRESULT CreateUnlinkedGPO(CGpoCatalog& catalog, std::u16string_view display_name, std::string* gpo_path,
+                          std::string* link_path) {
+  if (!gpo_path || !link_path) return E_POINTER;
   plat::com::ComPtr<plat::gp::IGroupPolicyObject> gpo;
   HRESULT hr = plat::com::CreateInstance(plat::gp::kClsidGroupPolicyObject, &gpo);
   if (FAILED(hr)) return hr;
@@ -78,10 +79,69 @@ HRESULT CreateGPO(CGpoCatalog& catalog, std::string_view container_path, std::u1
   hr = AdsGetString(created, "distinguishedName", &dn);
   if (FAILED(hr)) return hr;
   *gpo_path = through_controller + "/" + dn;
+  *link_path = serverless_path;
   catalog.Add(*gpo_path);
+  return S_OK;
+}
 
+HRESULT CreateGPO(CGpoCatalog& catalog, std::string_view container_path, std::u16string_view display_name,
+                  std::string* gpo_path) {
+  std::string link_path;
+  const HRESULT hr = CreateUnlinkedGPO(catalog, display_name, gpo_path, &link_path);
+  if (FAILED(hr)) return hr;
   // Links keep the serverless form the Group Policy object hands out.
-  return AppendLink(container_path, serverless_path);
+  return AppendLink(container_path, link_path);
+}
+
+HRESULT DeleteGPOWithLinks(std::string_view gpo_path, std::string_view server, bool require_link,
+                           GpoDeletion* out) {
+  if (!out) return E_POINTER;
+  *out = GpoDeletion();
+  AdsObject gpo;
+  HRESULT hr = AdsBind(gpo_path, &gpo);
+  if (FAILED(hr)) {
+    out->stopped_at = GpoDeleteStep::kBind;
+    return hr;
+  }
+  // Every link goes first: a GPO is deleted only when no container still names it.
+  std::vector<std::string> containers;
+  hr = FindLinkingContainers(gpo, server, &containers);
+  if (SUCCEEDED(hr) && require_link && containers.empty()) hr = plat::ads::kStatusNoSuchObject;
+  // A removal that fails does not keep the others from being tried.
+  if (SUCCEEDED(hr)) {
+    for (const std::string& container : containers) {
+      const HRESULT removed = RemoveLink(gpo_path, container);
+      if (SUCCEEDED(removed)) out->unlinked.push_back(container);
+      else if (SUCCEEDED(hr)) hr = removed;
+    }
+  }
+  if (FAILED(hr)) {
+    out->stopped_at = GpoDeleteStep::kUnlink;
+    return hr;
+  }
+
+  plat::com::ComPtr<plat::gp::IGroupPolicyObject> group_policy;
+  hr = plat::com::CreateInstance(plat::gp::kClsidGroupPolicyObject, &group_policy);
+  if (SUCCEEDED(hr)) {
+    hr = group_policy->OpenDSGPO(Wide(gpo_path), plat::gp::open_flags::kLoadRegistry);
+    if (FAILED(hr)) {
+      std::u16string why;
+      group_policy->GetFailureText(&why);
+      out->why = Narrow(why);
+    }
+  }
+  if (FAILED(hr)) {
+    out->stopped_at = GpoDeleteStep::kOpen;
+    return hr;
+  }
+  hr = group_policy->Delete();
+  if (FAILED(hr)) {
+    std::u16string why;
+    group_policy->GetFailureText(&why);
+    out->why = Narrow(why);
+    out->stopped_at = GpoDeleteStep::kDelete;
+  }
+  return hr;
 }
 
 std::uint32_t ReadVersion(std::string_view gpo_path, std::string_view gpt_ini_path, bool* found) {

@@ -25,6 +25,28 @@ class CGpoCatalog;
 HRESULT CreateGPO(CGpoCatalog& catalog, std::string_view container_path, std::u16string_view display_name,
                   std::string* gpo_path);
 
+// The creation of CreateGPO without the link: the GPO is added to the catalog and linked
+// nowhere. *link_path receives the serverless path that link lists name it by.
+HRESULT CreateUnlinkedGPO(CGpoCatalog& catalog, std::u16string_view display_name, std::string* gpo_path,
+                          std::string* link_path);
+
+// Where DeleteGPOWithLinks stopped.
+enum class GpoDeleteStep { kDone, kBind, kUnlink, kOpen, kDelete };
+
+struct GpoDeletion {
+  std::vector<std::string> unlinked;  // the containers whose link was removed, in order
+  GpoDeleteStep stopped_at = GpoDeleteStep::kDone;
+  std::string why;  // the Group Policy object's words when opening or deleting failed
+};
+
+// Deletes a GPO with every link to it: the containers FindLinkingContainers finds from
+// "LDAP://" + server each lose their link, in the order found, then the Group Policy object
+// deletes the GPO's directory object and folder. The GPO stays when a link cannot be removed,
+// and when `require_link` and no container links it (a GPO reached through one of its links
+// that is found linked nowhere was not seen by the search).
+HRESULT DeleteGPOWithLinks(std::string_view gpo_path, std::string_view server, bool require_link,
+                           GpoDeletion* out);
+
 // The GPO's version: versionNumber of the object at gpo_path, or else [General] Version of the
 // GPT.INI file. Neither readable: 0 with *found false.
 std::uint32_t ReadVersion(std::string_view gpo_path, std::string_view gpt_ini_path, bool* found);

@@ -85,13 +85,36 @@ bool OptionToBoxes(char option, bool* noOverride, bool* disabled) {
 }
 
 HRESULT AppendLink(std::string_view containerPath, std::string_view gpoPath) {
+  return AddLink(containerPath, gpoPath, link_option::kNone, LinkPlace::kShownFirst);
+}
+
+HRESULT AddLink(std::string_view containerPath, std::string_view gpoPath, char option, LinkPlace place) {
+  bool noOverride = false, disabled = false;
+  if (!OptionToBoxes(option, &noOverride, &disabled)) return E_INVALIDARG;
   AdsObject container;
   HRESULT hr = AdsBind(containerPath, &container);
   if (FAILED(hr)) return hr;
   // A list stored empty (" ") takes the new entry alone.
-  std::string text = Trim(ReadLinkText(container));
-  text += "[" + std::string(gpoPath) + ";0]";
-  return AdsPutString(container, kLinkAttribute, text);
+  const std::string text = Trim(ReadLinkText(container));
+  const std::string entry = "[" + std::string(gpoPath) + ";" + option + "]";
+  return AdsPutString(container, kLinkAttribute, place == LinkPlace::kShownFirst ? text + entry : entry + text);
+}
+
+HRESULT ReadBlockInheritance(std::string_view containerPath, bool* blocked) {
+  AdsObject container;
+  HRESULT hr = AdsBind(containerPath, &container);
+  if (FAILED(hr)) return hr;
+  std::int32_t options = 0;
+  if (FAILED(AdsGetInt(container, kOptionsAttribute, &options))) options = 0;
+  *blocked = options == 1;
+  return S_OK;
+}
+
+HRESULT WriteBlockInheritance(std::string_view containerPath, bool blocked) {
+  AdsObject container;
+  HRESULT hr = AdsBind(containerPath, &container);
+  if (FAILED(hr)) return hr;
+  return AdsPutInt(container, kOptionsAttribute, blocked ? 1 : 0);
 }
 
 HRESULT RemoveLink(std::string_view gpoPath, std::string_view containerPath) {

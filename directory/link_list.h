@@ -52,6 +52,13 @@ bool OptionToBoxes(char option, bool* noOverride, bool* disabled);
 // link is shown first.
 HRESULT AppendLink(std::string_view containerPath, std::string_view gpoPath);
 
+// Where AddLink puts a link: first shown (the end of the text, as AppendLink) or last shown.
+enum class LinkPlace { kShownFirst, kShownLast };
+
+// Adds "[" + path + ";" + option + "]" to the container's gPLink at `place`; the other entries
+// stay as they are. An option other than 0..3 is E_INVALIDARG and changes nothing.
+HRESULT AddLink(std::string_view containerPath, std::string_view gpoPath, char option, LinkPlace place);
+
 // Removes the first entry of the GPO (matched by "[LDAP://CN={GUID}" with regard to letter case)
 // from the container's list. A container that cannot be read, or a GPO not in its list, is left
 // as it is and counts as success; only a failed write is a failure.
@@ -67,6 +74,10 @@ HRESULT ListLinksForTree(std::string_view containerPath, const CGpoCatalog& cata
 // are dropped.
 HRESULT ReadLinksForPage(std::string_view objectPath, std::vector<LinkEntry>* entries,
                          std::int32_t* blockFlag);
+
+// Block Policy Inheritance of a domain or OU: gPOptions is 1 (absent counts as 0).
+HRESULT ReadBlockInheritance(std::string_view containerPath, bool* blocked);
+HRESULT WriteBlockInheritance(std::string_view containerPath, bool blocked);
 
 // Writes the page's list (first shown = last in the text) and gPOptions. An empty list leaves
 // gPLink as it is but still saves gPOptions, so Block Policy Inheritance set on a container

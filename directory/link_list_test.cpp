@@ -151,6 +151,37 @@ TEST_F(LinkListTest, BlockInheritanceWithoutLinksIsSaved) {
             HresultFromWin32(ERROR_DS_NO_SUCH_OBJECT));
 }
 
+TEST_F(LinkListTest, AddLinkPutsTheLinkFirstOrLastShownWithItsOption) {
+  SetLinkText(" ");
+  ASSERT_EQ(AddLink(Ou(), Gpo(kA), link_option::kNoOverride, LinkPlace::kShownLast), S_OK);
+  ASSERT_EQ(AddLink(Ou(), Gpo(kB), link_option::kBoth, LinkPlace::kShownLast), S_OK);
+  ASSERT_EQ(AddLink(Ou(), Gpo(kGone), link_option::kDisabled, LinkPlace::kShownFirst), S_OK);
+  EXPECT_EQ(LinkText(), "[" + Gpo(kB) + ";3][" + Gpo(kA) + ";2][" + Gpo(kGone) + ";1]");
+
+  EXPECT_EQ(AddLink(Ou(), Gpo(kA), '7', LinkPlace::kShownFirst), E_INVALIDARG);
+  EXPECT_EQ(LinkCount(LinkText()), 3u);
+  EXPECT_EQ(AddLink("LDAP://DC1/OU=Nowhere,DC=corp,DC=example", Gpo(kA), '0', LinkPlace::kShownFirst),
+            HresultFromWin32(ERROR_DS_NO_SUCH_OBJECT));
+}
+
+TEST_F(LinkListTest, BlockInheritanceIsGpOptionsOne) {
+  bool blocked = true;
+  ASSERT_EQ(ReadBlockInheritance(Ou(), &blocked), S_OK);
+  EXPECT_FALSE(blocked);  // no gPOptions at all
+  ASSERT_EQ(WriteBlockInheritance(Ou(), true), S_OK);
+  ASSERT_EQ(ReadBlockInheritance(Ou(), &blocked), S_OK);
+  EXPECT_TRUE(blocked);
+  std::vector<LinkEntry> entries;
+  std::int32_t flag = 0;
+  ASSERT_EQ(ReadLinksForPage(Ou(), &entries, &flag), S_OK);
+  EXPECT_EQ(flag, 1);  // as the link page reads it
+  ASSERT_EQ(WriteBlockInheritance(Ou(), false), S_OK);
+  ASSERT_EQ(ReadBlockInheritance(Ou(), &blocked), S_OK);
+  EXPECT_FALSE(blocked);
+  EXPECT_EQ(ReadBlockInheritance("LDAP://DC1/OU=Nowhere,DC=corp,DC=example", &blocked),
+            HresultFromWin32(ERROR_DS_NO_SUCH_OBJECT));
+}
+
 TEST_F(LinkListTest, TreeListsCatalogGposLastFirst) {
   CGpoCatalog catalog;
   ASSERT_TRUE(catalog.Load("DC1"));
