@@ -120,6 +120,11 @@ TEST(IniDocument, InvalidBytesNeverLoseOtherLines) {
   IniDocument doc16 = IniDocument::Parse(odd);
   EXPECT_EQ(doc16.Serialize(), odd);
   EXPECT_EQ(doc16.Value("a", "K"), "1");
+  // Until a line goes after it: then it would shift every later unit by a byte, and it goes.
+  doc16.SetValue("B", "n", "2");
+  const IniDocument back = IniDocument::Parse(doc16.Serialize());
+  EXPECT_EQ(back.Value("A", "k"), "1");
+  EXPECT_EQ(back.Value("B", "n"), "2");
 }
 
 TEST(IniDocument, KeepsUtf8ByteOrderMark) {

@@ -140,7 +140,12 @@ std::string TextFile::Encode() const {
     case TextEncoding::kUtf16Be: out += kUtf16BeBom; break;
   }
   for (const TextLine& line : lines) {
-    out += line.changed ? EncodeText(line.text, encoding) : line.original;
+    std::string_view original = line.original;
+    // A stray half code unit at the end of a UTF-16 file is kept while it stays at the end;
+    // before a line end it would shift every later unit by a byte.
+    if (IsUtf16(encoding) && original.size() % 2 == 1 && line.end != LineEnd::kNone)
+      original.remove_suffix(1);
+    out += line.changed ? EncodeText(line.text, encoding) : std::string(original);
     out += EncodeText(LineEndText(line.end), encoding);
   }
   return out;

@@ -1,5 +1,6 @@
 #include "platform/security/sddl.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -109,7 +110,8 @@ bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) !=
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Length of the SID token at the start of text where nothing delimits it (owner and group):
-// an S-form SID runs over its digits and dashes, an alias is two letters.
+// an S-form SID runs over its digits and dashes, an alias is two letters. A 48-bit authority
+// in hex has at most 12 digits: "O:S-1-0x000C73DA7383D:..." is followed by "D:", not more hex.
 std::size_t SidTokenLength(std::string_view text) {
   if (text.size() >= 2 && (text[0] == 'S' || text[0] == 's') && text[1] == '-') {
     std::size_t i = 2;
@@ -118,7 +120,7 @@ std::size_t SidTokenLength(std::string_view text) {
       ++i;
       if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         i += 2;
-        while (i < text.size() && IsHexDigit(text[i])) ++i;
+        for (const std::size_t end = std::min(i + 12, text.size()); i < end && IsHexDigit(text[i]);) ++i;
       } else {
         while (i < text.size() && IsDigit(text[i])) ++i;
       }

@@ -60,6 +60,9 @@ const char* const kFixtures[] = {
     // A denied ACE; a mandatory label.
     "O:S-1-5-21-1004336348-1177238915-682003330-1105D:(D;OICINP;WDWO;;;WD)(A;;FR;;;S-1-5-21-9-8-7-1000)",
     "S:(ML;;NW;;;LW)",
+    // Authorities beyond 32 bits are written in hex, right before the next part.
+    "O:S-1-0x000C73DA7383D:NO_ACCESS_CONTROL",
+    "G:S-1-0x123456789ABC-5-32D:(A;;GA;;;SY)",
     // NULL, empty and absent DACLs.
     "D:NO_ACCESS_CONTROL",
     "O:SYD:",

@@ -1,5 +1,7 @@
 #include "tools/nimba-dir/ldif.h"
 
+#include <cctype>
+
 #include "platform/base/base64.h"
 #include "platform/base/text.h"
 
@@ -72,12 +74,24 @@ bool Fail(std::string* error, int line, const std::string& message) {
   return false;
 }
 
+// An attribute description: a name of letters, digits and hyphens, or an OID of digits and
+// dots, with options after ";". Anything else (blanks, control characters) is no name, and
+// would not survive being written back.
+bool IsAttributeDescription(std::string_view name) {
+  if (name.empty() || !std::isalnum(static_cast<unsigned char>(name.front()))) return false;
+  for (const char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != ';') return false;
+  return true;
+}
+
 // Splits "name: value", "name:: base64" or "name:< url".
 bool SplitLine(const Line& line, std::string* name, std::string* value, std::string* error) {
   const std::size_t colon = line.text.find(':');
   if (colon == std::string::npos || colon == 0)
     return Fail(error, line.number, "expected \"name: value\", found \"" + line.text + "\"");
   *name = line.text.substr(0, colon);
+  if (!IsAttributeDescription(*name))
+    return Fail(error, line.number, "the text before \":\" is not an attribute name");
   std::string_view rest = std::string_view(line.text).substr(colon + 1);
   if (!rest.empty() && rest.front() == ':') {
     rest.remove_prefix(1);

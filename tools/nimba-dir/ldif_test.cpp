@@ -55,6 +55,9 @@ TEST(LdifTest, RefusesWhatItCannotTakeAndSaysWhere) {
       {"dn: CN=a\ndescription:: !!notbase64\n", "line 2: the base64 value"},
       {"dn: CN=a\nno colon here\n", "line 2: expected \"name: value\""},
       {"version: 2\n", "line 1: unsupported LDIF version"},
+      // Names with blanks or control characters: a long one would lose a CR when folded.
+      {"dn: CN=a\ncn : a\n", "line 2: the text before \":\" is not an attribute name"},
+      {"dn: CN=a\ndescrip\rtion: a\n", "line 2: the text before \":\" is not an attribute name"},
   };
   for (const Case& c : cases) {
     std::vector<LdifRecord> records;
