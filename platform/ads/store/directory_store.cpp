@@ -210,6 +210,8 @@ HRESULT DirectoryStore::Open(const std::filesystem::path& file,
   HRESULT hr = store->db_.Open(file, false);
   if (SUCCEEDED(hr)) hr = store->Initialize(false);
   if (SUCCEEDED(hr)) hr = store->LoadMeta();
+  if (hr == HresultFromWin32(ERROR_DISK_FULL))
+    return Fail(error, file.string() + " cannot be opened: the disk is full"), hr;
   if (FAILED(hr)) return Fail(error, file.string() + " is not a directory file"), hr;
   *out = std::move(store);
   return S_OK;

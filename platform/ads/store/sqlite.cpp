@@ -1,5 +1,7 @@
 #include "platform/ads/store/sqlite.h"
 
+#include <cerrno>
+
 #include "platform/ads/core/ads_status.h"
 
 namespace plat::ads::store {
@@ -32,6 +34,21 @@ HRESULT StatusFromSqlite(int code) {
       return HresultFromWin32(ERROR_DS_OPERATIONS_ERROR);
   }
 }
+
+namespace {
+
+// An I/O failure because the disk (or the user's quota) is full is a full disk to the user,
+// not a directory that went away.
+HRESULT StatusOf(sqlite3* db, int code) {
+  const int primary = code & 0xFF;
+  if (db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL)) {
+    const int error = sqlite3_system_errno(db);
+    if (error == ENOSPC || error == EDQUOT) return HresultFromWin32(ERROR_DISK_FULL);
+  }
+  return StatusFromSqlite(code);
+}
+
+}  // namespace
 
 Statement::Statement(sqlite3* db, const char* sql) {
   status_ = StatusFromSqlite(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr));
@@ -101,14 +118,14 @@ bool Statement::Step() {
   if (!stmt_) return false;
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) status_ = StatusFromSqlite(rc);
+  if (rc != SQLITE_DONE) status_ = StatusOf(sqlite3_db_handle(stmt_), rc);
   return false;
 }
 
 HRESULT Statement::Run() {
   if (!stmt_) return FAILED(status_) ? status_ : E_UNEXPECTED;
   const int rc = sqlite3_step(stmt_);
-  HRESULT hr = rc == SQLITE_DONE || rc == SQLITE_ROW ? S_OK : StatusFromSqlite(rc);
+  HRESULT hr = rc == SQLITE_DONE || rc == SQLITE_ROW ? S_OK : StatusOf(sqlite3_db_handle(stmt_), rc);
   Reset();
   return hr;
 }
@@ -141,10 +158,11 @@ HRESULT Database::Open(const std::filesystem::path& file, bool create) {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
+    HRESULT hr = StatusOf(db_, rc);
+    if ((rc & 0xFF) == SQLITE_CANTOPEN && hr != HresultFromWin32(ERROR_DISK_FULL)) hr = kStatusServerDown;
     sqlite3_close(db_);
     db_ = nullptr;
-    if ((rc & 0xFF) == SQLITE_CANTOPEN) return kStatusServerDown;
-    return StatusFromSqlite(rc);
+    return hr;
   }
   sqlite3_busy_timeout(db_, 5000);
   sqlite3_extended_result_codes(db_, 0);
@@ -152,7 +170,7 @@ HRESULT Database::Open(const std::filesystem::path& file, bool create) {
 }
 
 HRESULT Database::Exec(const char* sql) {
-  return StatusFromSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
+  return StatusOf(db_, sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
