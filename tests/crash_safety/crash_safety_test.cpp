@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iostream>
 #include <random>
 #include <sstream>
 
@@ -83,6 +84,7 @@ class CrashSafetyTest : public ::testing::TestWithParam<std::size_t> {
     auto dir = Fresh();
     const int points = CountFaultPoints(Writing(dir->path(), 1));
     EXPECT_EQ(ReadBack(dir->path()), Version(1));
+    std::cout << store().name << ": " << points << " file calls to fault\n";
     return points;
   }
 };
