@@ -193,7 +193,9 @@ TEST_P(CrashSafetyTest, OnARealFullDiskTheWriteFailsAndNothingIsLost) {
   // (the embedded directory needs room for its shared-memory file just to open).
   const std::string full = "open: " + plat::StatusMessage(HresultFromWin32(ERROR_DISK_FULL));
   const int committed = lines[0] == Hex(S_OK) ? 1 : 0;
-  if (!committed) EXPECT_EQ(lines[0], Hex(HresultFromWin32(ERROR_DISK_FULL)));
+  if (!committed) {
+    EXPECT_EQ(lines[0], Hex(HresultFromWin32(ERROR_DISK_FULL)));
+  }
   EXPECT_TRUE(lines[1] == Version(committed) || lines[1] == full) << lines[1];
   EXPECT_EQ(lines[2], Version(committed)) << "once there is room again";
   EXPECT_EQ(lines[3], Hex(S_OK)) << "the write once there is room again";
