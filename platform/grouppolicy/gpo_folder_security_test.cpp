@@ -46,7 +46,7 @@ TEST(FolderSecurityOfGpo, IsWhatTheControllersCheckExpects) {
                            "(A;CI;RPWPCCDCLCLORCWOWDSDDTSW;;;EA)(A;CIIO;RPWPCCDCLCLORCWOWDSDDTSW;;;CO)"
                            "(A;;RPWPCCDCLCLORCWOWDSDDTSW;;;DA)(A;CI;RPWPCCDCLCLORCWOWDSDDTSW;;;SY)"
                            "(A;CI;RPLCLORC;;;AU)(OA;CI;CR;edacfd8f-ffb3-11d1-b41d-00a0c968f939;;AU)"
-                           "(A;CI;RPLCLORC;;;ED)(D;CI;CR;edacfd8f-ffb3-11d1-b41d-00a0c968f939;;S-1-5-21-1-2-3-1105)"
+                           "(A;CI;RPLCLORC;;;ED)(OD;CI;CR;edacfd8f-ffb3-11d1-b41d-00a0c968f939;;S-1-5-21-1-2-3-1105)"
                            "(A;;RPLCLORC;;;S-1-5-32-554)",
                            &gpo, &domain),
             S_OK);
