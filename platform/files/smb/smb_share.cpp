@@ -125,7 +125,8 @@ void CopyInto(std::string_view text, char* buffer, int size) {
     buffer[0] = '\0';  // cut, it would be another name: present none
     return;
   }
-  std::memcpy(buffer, text.data(), text.size());
+  // An empty view may have no buffer at all; memcpy must not be handed that.
+  if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
   buffer[text.size()] = '\0';
 }
 
