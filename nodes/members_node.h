@@ -1,13 +1,18 @@
 #pragma once
-// "Filters" below a GPO link: to whom the GPO applies. This version shows the node with its
-// name and image; its filter entries and the Adjust Filters dialog come later.
+// "Filters" below a GPO link: to whom the GPO applies. Shown, it lists the GPO's current filter
+// among the accounts of the linked container, one CUserNode result item each, read afresh every
+// time; "Adjust Filters" changes it through the Adjust Filters dialog.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "resources/resource.h"
 #include "snapin/framework/snapin_item_impl.h"
+
+class CUserNode;
 
 class CMembersNode : public CSnapInItemImpl<CMembersNode> {
  public:
@@ -18,6 +23,7 @@ class CMembersNode : public CSnapInItemImpl<CMembersNode> {
 
   // The GPO's directory path and the path of the container (domain or OU) it is linked to.
   CMembersNode(std::string gpo_path, std::string container_path);
+  ~CMembersNode() override;
 
   HRESULT Notify(plat::mmc::NotifyType event, plat::mmc::LParam arg, plat::mmc::LParam param,
                  plat::mmc::IComponentData* componentData, plat::mmc::IComponent* component,
@@ -32,10 +38,17 @@ class CMembersNode : public CSnapInItemImpl<CMembersNode> {
   const std::u16string& controller_name() const { return controller_name_; }
 
  private:
+  // The result pane: the "Name" column (when the pane is new) and one row per filter entry. A
+  // filter that cannot be read shows no rows and says why in the description bar.
+  HRESULT ShowFilters(plat::mmc::IConsole* console, bool add_column);
+
   // Own fields.
   std::string gpo_path_;
   std::string container_path_;
   std::u16string controller_name_;
+  std::vector<std::unique_ptr<CUserNode>> users_;
+  // The entries shown before: the console may still hold them until the rows are replaced.
+  std::vector<std::unique_ptr<CUserNode>> retired_users_;
 
   static const std::array<SnapInCommand<CMembersNode>, 1> kCommands;
 };

@@ -1,6 +1,9 @@
 #include "nodes/settings_node.h"
 
+#include "directory/ads_access.h"
+#include "nodes/delegate_adm_dlg.h"
 #include "nodes/not_available.h"
+#include "platform/ui/dialog_items.h"
 #include "snapin/framework/node_events.h"
 
 using namespace plat;
@@ -36,6 +39,7 @@ HRESULT CSettingsNode::LaunchGroupPolicyEditor(bool&, com::IUnknown*) {
 }
 
 HRESULT CSettingsNode::DelegateAdmFiles(bool&, com::IUnknown*) {
-  ShowNotAvailable(u"Delegate ADM files");
+  CDelegateADMDlg dialog(gpo_path_, Narrow(controller_name_));
+  dialog.DoModal(ui::ActiveWindow());
   return S_OK;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // "Settings" below a GPO link: what the GPO sets. This version shows the node with its name
-// and image; the report it shows and its commands come later.
+// and image and opens the Delegate ADM Files dialog; the report it shows and Launch GP Snap-in
+// come later.
 #include <array>
 #include <cstdint>
 #include <span>

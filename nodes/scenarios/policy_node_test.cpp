@@ -82,16 +82,12 @@ TEST_F(PolicyNodeScenario, CommandsWhoseEnginesComeLaterSaySo) {
   });
   ASSERT_TRUE(console_->ContextCommand(kSalesLink, "Import..."));
 
-  // The Filters and Settings nodes' commands.
+  // The Settings node's report command.
   ASSERT_TRUE(console_->Expand(kSalesLink));
-  ui_.AnswerMessageBox("is not available", ui::kIdOk, 3);
-  ASSERT_TRUE(console_->ContextCommand(kSalesLink + "/Filters", "Adjust Filters"));
+  ui_.AnswerMessageBox("is not available", ui::kIdOk);
   ASSERT_TRUE(console_->ContextCommand(kSalesLink + "/Settings", "Launch GP Snap-in"));
-  ASSERT_TRUE(console_->ContextCommand(kSalesLink + "/Settings", "Delegate ADM files"));
   EXPECT_EQ(MessageBoxes(), (std::vector<std::string>{"NIMBA 2000: Merge is not available in this version yet.",
-                                                      "NIMBA 2000: Adjust Filters is not available in this version yet.",
-                                                      "NIMBA 2000: Launch GP Snap-in is not available in this version yet.",
-                                                      "NIMBA 2000: Delegate ADM files is not available in this version yet."}));
+                                                      "NIMBA 2000: Launch GP Snap-in is not available in this version yet."}));
 }
 
 }  // namespace
