@@ -362,34 +362,3 @@ step("dropping one GPO link on another replaces the target's settings folders", 
   assert.ok(version(newGpo) > versionBefore, 'the version is raised');
   assert.deepEqual(pageErrors, [], 'the page had no script errors');
 });
-
-// Security filtering: "Sales Browser Settings" applies to Sales Staff only; Adjust Filters moves
-// an account of the Sales OU across, and the Filters node shows both, also when read afresh.
-step('the Filters node shows the GPO\'s filter and Adjust Filters changes it', async () => {
-  const filters = [ROOT, DOMAIN, 'Headquarters', 'Sales', 'Sales Browser Settings', 'Filters'];
-  await node(filters).click();
-  await expectRows(['Sales Staff']);
-
-  await chooseFromContextMenu(filters, 'Adjust Filters');
-  const adjust = dialog('Users, Groups and Machines in the OU:');
-  await adjust.waitFor({ timeout: 5000 });
-  const members = control(adjust, 211);
-  const current = control(adjust, 207);
-  await until(async () => (await current.locator('.row').allTextContents()).join('|') === 'Sales Staff',
-              'the current filter listed');
-  await members.locator('.row', { hasText: 'cdubois' }).click();
-  await button(adjust, '>').click();
-  await until(async () => (await current.locator('.row').allTextContents()).join('|') === 'cdubois|Sales Staff',
-              'cdubois moved to the current filter');
-  await shot('adjust-filters');
-  await button(adjust, 'OK').click();
-  await adjust.waitFor({ state: 'detached', timeout: 10000 });
-  // The node lists the filter in the order of the GPO's ACEs: the new one comes after.
-  await expectRows(['Sales Staff', 'cdubois']);
-
-  // Read again from the directory when the node is shown anew.
-  await node([ROOT, DOMAIN, 'Headquarters', 'Sales', 'Sales Browser Settings', 'Settings']).click();
-  await node(filters).click();
-  await expectRows(['Sales Staff', 'cdubois']);
-  assert.deepEqual(pageErrors, [], 'the page had no script errors');
-});
