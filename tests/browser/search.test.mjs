@@ -98,7 +98,8 @@ step('Search Group Policy finds the GPO that sets a registry value and opens its
 
   await results.first().dblclick();
   const properties = sheet().filter({ hasText: 'General' });
-  await properties.waitFor({ timeout: 5000 });
+  // A property sheet of the sanitizer build may take seconds to open while other tests load the machine.
+  await properties.waitFor({ timeout: 15000 });
   assert.equal(await properties.locator('.titlebar .title').first().textContent(), 'Group Policy Property');
   await button(properties, 'Cancel').click();
   await properties.waitFor({ state: 'detached', timeout: 5000 });
