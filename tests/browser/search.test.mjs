@@ -96,10 +96,13 @@ step('Search Group Policy finds the GPO that sets a registry value and opens its
   await until(async () => (await search.locator('.spinner').count()) === 0, 'the animation stopped');
   await shot('results');
 
+  // Selected first: a row redrawn between the two clicks of a double-click loses the
+  // double-click in the browser (a fault of the list view, left for its own fix).
+  await results.first().click();
+  await until(async () => (await results.first().getAttribute('class')).includes('selected'), 'the row selected');
   await results.first().dblclick();
   const properties = sheet().filter({ hasText: 'General' });
-  // A property sheet of the sanitizer build may take seconds to open while other tests load the machine.
-  await properties.waitFor({ timeout: 15000 });
+  await properties.waitFor({ timeout: 5000 });
   assert.equal(await properties.locator('.titlebar .title').first().textContent(), 'Group Policy Property');
   await button(properties, 'Cancel').click();
   await properties.waitFor({ state: 'detached', timeout: 5000 });
